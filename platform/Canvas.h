@@ -11,6 +11,9 @@
 
 #include "Color.h"
 
+// What Pixel() answers outside the image, as the platform's pixel read does.
+constexpr TColor clInvalid = 0xFFFFFFFF;
+
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int Width() const { return Right - Left; }
@@ -44,7 +47,7 @@ enum : unsigned {
 };
 
 class Canvas {
-public:
+  public:
     explicit Canvas(QImage* target);
 
     QImage* Image() const { return image_; }
@@ -55,29 +58,29 @@ public:
     TColor PenColor = clBlack;
     TFont Font;
 
-    void FillRect(const TRect& r);                   // brush colour, right/bottom exclusive
-    void FillRect(const TRect& r, TColor c);         // explicit colour
-    void FrameRect(const TRect& r, TColor c);        // one-pixel frame inside r
-    void Rectangle(const TRect& r);                  // pen outline (l,t)-(r-1,b-1), brush fill unless clear
+    void FillRect(const TRect& r);             // brush colour, right/bottom exclusive
+    void FillRect(const TRect& r, TColor c);   // explicit colour
+    void FrameRect(const TRect& r, TColor c);  // one-pixel frame inside r
+    void Rectangle(const TRect& r);  // pen outline (l,t)-(r-1,b-1), brush fill unless clear
     void RoundRect(const TRect& r, int ellipseW, int ellipseH);  // brush fill, pen outline
-    void Polygon(const std::vector<QPoint>& pts);    // brush fill, pen outline
+    void Polygon(const std::vector<QPoint>& pts);                // brush fill, pen outline
     void MoveTo(int x, int y);
-    void LineTo(int x, int y);                       // pen colour, end point excluded
+    void LineTo(int x, int y);                            // pen colour, end point excluded
     void Line(int x1, int y1, int x2, int y2, TColor c);  // end point excluded
     void SetPixel(int x, int y, TColor c);
-    TColor Pixel(int x, int y) const;                // resolved 0x00BBGGRR
+    TColor Pixel(int x, int y) const;  // resolved 0x00BBGGRR, clInvalid outside
 
-    QSize TextExtent(const QString& text) const;     // raw text, '&' included
+    QSize TextExtent(const QString& text) const;  // raw text, '&' included
     int TextWidth(const QString& text) const { return TextExtent(text).width(); }
     int TextHeight(const QString& text) const { return TextExtent(text).height(); }
-    void TextOut(int x, int y, const QString& text); // Font.Color; background unless BrushClear
+    void TextOut(int x, int y, const QString& text);  // Font.Color; background unless BrushClear
     // Lays text out in r by the DT_* flags; '&' underlines the next character unless
     // DT_NOPREFIX ('&&' draws one '&'). Returns the text height.
     int DrawText(const QString& text, const TRect& r, unsigned flags);
 
-    void Draw(int x, int y, const QImage& src);      // copy src at (x, y)
+    void Draw(int x, int y, const QImage& src);  // copy src at (x, y)
 
-private:
+  private:
     QImage* image_;
     QPoint penPos_;
 };

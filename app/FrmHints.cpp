@@ -1,0 +1,16 @@
+// The program's own hint window, and the track list's hint naming the row under the mouse.
+#include "Globals.h"
+#include "TFrmMain.h"
+#include "TSkinListBox.h"
+
+void TFrmMain::InstallHintWindow() {
+    // Wired to THintController once the hint window lands.
+}
+
+void TFrmMain::MP3_ListMouseMove(Qt::KeyboardModifiers, int x, int y) {
+    ListMouseX = x;
+    ListMouseY = y;
+    if (!ShowHint()) return;
+    const int index = MP3_List->ItemAtPos(QPoint(ListMouseX, ListMouseY));
+    if (index >= 0 && index <= MP3_List->Items().Count() - 1) MP3_List->SetHint(MP3_List->Items()[index]);
+}

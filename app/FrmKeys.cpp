@@ -1,0 +1,125 @@
+// Single-key commands, media keys and Enter in the track list.
+#include <QKeyEvent>
+
+#include "Globals.h"
+#include "Registration.h"
+#include "TFrmMain.h"
+#include "TMciPlayer.h"
+#include "TNWK_DLL.h"
+#include "TSkinTrackBar.h"
+
+namespace {
+// Media keys as the app-command numbers the dispatcher knows; 0 for other keys.
+int AppCommandForKey(int key) {
+    switch (key) {
+        case Qt::Key_HomePage: return 7;
+        case Qt::Key_VolumeMute: return 8;
+        case Qt::Key_VolumeDown: return 9;
+        case Qt::Key_VolumeUp: return 10;
+        case Qt::Key_MediaNext: return 11;
+        case Qt::Key_MediaPrevious: return 12;
+        case Qt::Key_MediaStop: return 13;
+        case Qt::Key_MediaTogglePlayPause: return 14;
+        case Qt::Key_AudioForward: return 49;
+        case Qt::Key_AudioRewind: return 50;
+        default: return 0;
+    }
+}
+}  // namespace
+
+void TFrmMain::FormKeyPress(char key) {
+    auto toggle = [](std::uint8_t& flag, QAction* item) {
+        flag ^= 1;
+        item->setChecked(flag != 0);
+    };
+    switch (key) {
+        case 8: BtnRemClick(); break;
+        case '-': BtnPrevClick(); break;
+        case '=': BtnNextClick(); break;
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4': {
+            const int k = key - '0';
+            SelectTheme(static_cast<std::uint8_t>(k));
+            QAction* items[] = {CT_0, CT_1, CT_2, CT_3, CT_4};
+            items[k]->setChecked(true);
+            justChecked_ = nullptr;  // checked by the program, not by a click
+            break;
+        }
+        case 'a': BtnAddClick(); break;
+        case 'b': toggle(ReverseMode, PPop_RT); break;
+        case 'c': ClearTrackList(); break;
+        case 'e': BtnExitClick(); break;
+        case 'h': DllMsg(7); break;
+        case 'l': BtnLoadClick(); break;
+        case 'm': BtnMinimizeClick(); break;
+        case 'n': toggle(RepeatMode, PPop_Repeat); break;
+        case 'o':
+            SetShowHint(!ShowHint());
+            PPop_SH->setChecked(ShowHint());
+            break;
+        case 'p': OpenHelpFile(); break;
+        case 'r': toggle(ShuffleMode, PPop_Shuf); break;
+        case 's': BtnSaveClick(); break;
+        case 't': toggle(MinToTray, PPop_MTT); break;
+        default: break;
+    }
+}
+
+bool TFrmMain::wmAppCommand(int command) {
+    if (command < 7 || command > 50) return false;
+    switch (command) {
+        case 7: OpenHelpFile(); break;
+        case 8: Volume->SetPosition(Volume->Position() == 10 ? 0 : 10); break;
+        case 9: Volume->SetPosition(Volume->Position() + 1); break;
+        case 10: Volume->SetPosition(Volume->Position() - 1); break;
+        case 11: BtnNextClick(); break;
+        case 12: BtnPrevClick(); break;
+        case 13: BtnStopClick(); break;
+        case 14: BtnPlayClick(); break;
+        case 49: BtnFForwardClick(); break;
+        case 50: BtnRewindClick(); break;
+        default: break;
+    }
+    return true;
+}
+
+void TFrmMain::MP3_ListKeyDown(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) MP3_ListDblClick();
+}
+
+void TFrmMain::QueueKeyPress(char key) {
+    QMetaObject::invokeMethod(this, [this, key] { FormKeyPress(key); }, Qt::QueuedConnection);
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+    // Keys reach the form itself only when no control has the focus; the filter below
+    // previews the controls' keys.
+    eventFilter(this, event);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || closed_) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key a control ignores travels on to its parents: preview it once.
+    if (key == lastPreviewedKey_ && key->timestamp() == lastPreviewedTime_) return false;
+    lastPreviewedKey_ = key;
+    lastPreviewedTime_ = key->timestamp();
+    const bool playing = MediaPlayer && MediaPlayer->Mode() == 2;
+    int command = AppCommandForKey(key->key());
+    // Separate play and pause keys act only when they change something.
+    if (key->key() == Qt::Key_MediaPlay && !playing) command = 14;
+    if (key->key() == Qt::Key_MediaPause && playing) command = 14;
+    if (command) {
+        wmAppCommand(command);
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        FormKeyPress(8);
+    } else if (key->text().size() == 1 && key->text().at(0).unicode() < 0x80) {
+        FormKeyPress(static_cast<char>(key->text().at(0).unicode()));
+    }
+    return false;  // the key still reaches the focused control
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The main form as the desktop's media-player backend: every call runs the form's own
+// handlers, the same paths as the media keys.
+#include "MprisBackend.h"
+
+class TFrmMain;
+
+class FrmMprisBackend : public MprisBackend {
+public:
+    explicit FrmMprisBackend(TFrmMain& form) : form_(form) {}
+
+    QString PlaybackStatus() const override;
+    bool HasTrack() const override;
+    int TrackIndex() const override;
+    QString TrackTitle() const override;
+    QString TrackPath() const override;
+    qint64 LengthUs() const override;
+    qint64 PositionUs() const override;
+    double Volume() const override;
+    void SetVolume(double volume) override;
+    void PlayPause() override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Next() override;
+    void Previous() override;
+    void Seek(qint64 offsetUs) override;
+    void SetPosition(qint64 us) override;
+    void Raise() override;
+    void Quit() override;
+
+private:
+    TFrmMain& form_;
+};

@@ -1,0 +1,59 @@
+// The query protocol (other programs ask for the current track and the status) and the
+// desktop's media-player interface.
+#include <QFileInfo>
+
+#include "CopyDataChannel.h"
+#include "FrmMprisBackend.h"
+#include "Globals.h"
+#include "MprisService.h"
+#include "RemoteQuery.h"
+#include "TFrmMain.h"
+#include "TMciPlayer.h"
+#include "TNWK_DLL.h"
+
+namespace {
+constexpr int kReplyTimeoutMs = 2000;
+
+bool SessionBusLikely() {
+    // Without an address or the standard socket, looking for a bus could autolaunch one.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + "/bus");
+}
+}  // namespace
+
+void TFrmMain::StartRemoteServices() {
+    copyDataServer_ = std::make_unique<CopyDataServer>(kPlayerWindowClass, kPlayerWindowTitle);
+    copyDataServer_->OnCopyData = [this](const QByteArray& message) { WMCopyData(message); };
+    copyDataServer_->Listen();
+
+    if (SessionBusLikely()) {
+        mprisBackend_ = std::make_unique<FrmMprisBackend>(*this);
+        mpris_ = std::make_unique<MprisService>(*mprisBackend_);
+        if (!mpris_->Start()) mpris_.reset();
+    }
+}
+
+void TFrmMain::NotifyStateChanged() {
+    if (mpris_) mpris_->NotifyChanged();
+}
+
+void TFrmMain::WMCopyData(const QByteArray& message) {
+    const auto request =
+        ParseQueryRequest(std::string_view(message.constData(), std::size_t(message.size())));
+    if (!request) return;
+    const PlayList& record = TrackRecord(CurrentTrack);
+    const std::uint8_t mode = request->word == QueryWord::PlayerStatus && MediaPlayer ? MediaPlayer->Mode() : 0;
+    const std::string reply = QueryReplyText(request->word, record.Name, record.Path, mode);
+    SendCopyDataReply(reply, request->className, request->title);
+}
+
+bool TFrmMain::SendCopyDataReply(const std::string& reply, const std::string& className,
+                                 const std::string& title) {
+    QByteArray block = QByteArray::fromStdString(reply);
+    block.append('\0');
+    bool found = false;
+    SendCopyData(className, title, block, kReplyTimeoutMs, &found);
+    if (!found) DllMsg(11);
+    return found;
+}

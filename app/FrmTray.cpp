@@ -1,0 +1,116 @@
+// The tray icon and the popup-menu commands.
+#include <QCursor>
+
+#include "Globals.h"
+#include "Registration.h"
+#include "TFrmMain.h"
+#include "TSkinButton.h"
+
+void TFrmMain::BtnMinimizeClick() {
+    // Without a system tray, hiding the window would lose it: minimise instead.
+    if (!MinToTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    if (!trayIcon_) {
+        trayIcon_ = new QSystemTrayIcon(this);
+        QIcon icon = windowIcon();
+        if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("tunewick"));
+        trayIcon_->setIcon(icon);
+        connect(trayIcon_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) { WMTrayIcon(r); });
+    }
+    trayIcon_->setToolTip(ApplicationTitle.left(63));
+    trayIcon_->show();
+    hide();
+    UpdateTitleForVisibility();
+}
+
+void TFrmMain::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        if (trayIcon_) trayIcon_->hide();
+        showNormal();
+        activateWindow();
+    } else if (reason == QSystemTrayIcon::Context) {
+        activateWindow();
+        SPop->exec(QCursor::pos());
+    }
+}
+
+void TFrmMain::SPop_AllClick(QAction* sender) {
+    if (!sender) return;
+    const QString name = sender->objectName();
+    if (name == "SPop_Play") {
+        BtnPlayClick();
+        SPop_Play->setText(BtnPlay->Caption() == "4" ? QStringLiteral("Play") : QStringLiteral("Pause"));
+    } else if (name == "SPop_Stop") {
+        BtnStopClick();
+    } else if (name == "SPop_Prev") {
+        BtnPrevClick();
+    } else if (name == "SPop_Next") {
+        BtnNextClick();
+    } else if (name == "SPop_Show") {
+        if (trayIcon_) trayIcon_->hide();
+        showNormal();
+    } else if (name == "SPop_Exit") {
+        if (trayIcon_) trayIcon_->hide();
+        close();
+    }
+}
+
+void TFrmMain::Act_AllClick(QAction* sender) {
+    if (!sender) return;
+    const QString name = sender->objectName();
+    if (name == "Act_Add")
+        BtnAddClick();
+    else if (name == "Act_Rem")
+        BtnRemClick();
+    else if (name == "Act_Save")
+        BtnSaveClick();
+    else if (name == "Act_Load")
+        BtnLoadClick();
+}
+
+void TFrmMain::PPop_AllClick(QAction* sender) {
+    if (!sender) return;
+    const QString name = sender->objectName();
+    auto toggle = [sender](std::uint8_t& flag) {
+        flag ^= 1;
+        sender->setChecked(flag != 0);
+    };
+    if (name == "PPop_Clear") {
+        QueueKeyPress('c');
+    } else if (name == "PPop_Rem") {
+        BtnRemClick();
+    } else if (name.startsWith("CT_") && name.size() == 4 && name[3] >= '0' && name[3] <= '4') {
+        // A click on the item that was already checked does nothing.
+        const bool wasChecked = justChecked_ != sender;
+        justChecked_ = nullptr;
+        if (wasChecked) return;
+        sender->setChecked(true);
+        QueueKeyPress(static_cast<char>(name[3].unicode()));
+    } else if (name == "PPop_Repeat") {
+        toggle(RepeatMode);
+    } else if (name == "PPop_Shuf") {
+        toggle(ShuffleMode);
+    } else if (name == "PPop_RT") {
+        toggle(ReverseMode);
+    } else if (name == "PPop_MTT") {
+        toggle(MinToTray);
+    } else if (name == "PPop_SH") {
+        SetShowHint(!ShowHint());
+        sender->setChecked(ShowHint());
+    } else if (name == "PPop_About") {
+        QueueKeyPress('h');
+    } else if (name == "PPop_FAQ") {
+        OpenHelpTopic("::/faq.htm");
+    } else if (name == "PPop_Gen") {
+        OpenHelpTopic("::/general.htm");
+    } else if (name == "PPop_Quick") {
+        OpenHelpTopic("::/quick_keys.htm");
+    } else if (name == "PPop_Ext") {
+        OpenHelpTopic("::/wm_appcommand.htm");
+    } else if (name == "PPop_Changes") {
+        OpenHelpTopic("::/latest.htm");
+    }
+}

@@ -1,0 +1,95 @@
+#include "MprisService.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QUrl>
+
+#include "MprisBackend.h"
+#include "MprisPlayerAdaptor.h"
+#include "MprisRootAdaptor.h"
+
+namespace {
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+}  // namespace
+
+MprisService::MprisService(MprisBackend& backend, QObject* parent)
+    : QObject(parent),
+      backend_(backend),
+      root_(new MprisRootAdaptor(this)),
+      player_(new MprisPlayerAdaptor(this)) {}
+
+MprisService::~MprisService() {
+    if (!connection_) return;
+    connection_->unregisterObject(kObjectPath);
+    connection_->unregisterService(serviceName_);
+}
+
+bool MprisService::Start() {
+    return Start(QDBusConnection::sessionBus());
+}
+
+bool MprisService::Start(const QDBusConnection& connection) {
+    if (connection_) return true;
+    if (!connection.isConnected()) return false;
+    QDBusConnection bus = connection;
+    if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) return false;
+    QString name = kServiceName;
+    if (!bus.registerService(name)) {
+        name += ".instance" + QString::number(QCoreApplication::applicationPid());
+        if (!bus.registerService(name)) {
+            bus.unregisterObject(kObjectPath);
+            return false;
+        }
+    }
+    connection_ = bus;
+    serviceName_ = name;
+    announced_ = PlayerProperties();
+    return true;
+}
+
+void MprisService::NotifyChanged() {
+    if (!connection_) return;
+    const QVariantMap now = PlayerProperties();
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (announced_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+    }
+    announced_ = now;
+    if (changed.isEmpty()) return;
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties",
+                                                     "PropertiesChanged");
+    signal << QString(kPlayerInterface) << changed << QStringList();
+    connection_->send(signal);
+}
+
+QString MprisService::TrackId() const {
+    if (!backend_.HasTrack()) return kNoTrack;
+    return "/org/tunewick/track/" + QString::number(backend_.TrackIndex());
+}
+
+QVariantMap MprisService::Metadata() const {
+    QVariantMap map;
+    map.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath(TrackId())));
+    if (!backend_.HasTrack()) return map;
+    map.insert("xesam:title", backend_.TrackTitle());
+    map.insert("xesam:url", QUrl::fromLocalFile(backend_.TrackPath()).toString(QUrl::FullyEncoded));
+    map.insert("mpris:length", qlonglong(backend_.LengthUs()));
+    return map;
+}
+
+// Position is left out: MPRIS players announce jumps through Seeked, not its steady change.
+QVariantMap MprisService::PlayerProperties() const {
+    const bool track = backend_.HasTrack();
+    return {
+        {"PlaybackStatus", backend_.PlaybackStatus()},
+        {"Metadata", Metadata()},
+        {"Volume", backend_.Volume()},
+        {"CanPlay", track},
+        {"CanPause", track},
+        {"CanGoNext", track},
+        {"CanGoPrevious", track},
+        {"CanSeek", track},
+    };
+}

@@ -1,0 +1,301 @@
+#include "TFrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVariantAnimation>
+#include <chrono>
+
+#include "CopyDataChannel.h"
+#include "FrmMprisBackend.h"
+#include "Globals.h"
+#include "MprisService.h"
+#include "TMciPlayer.h"
+#include "TSkinButton.h"
+#include "TSkinListBox.h"
+#include "TSkinProgressBar.h"
+#include "TSkinTrackBar.h"
+#include "TTickTimer.h"
+
+namespace {
+TFont WebdingsFont(int height = -21, bool bold = false) {
+    TFont f;
+    f.Name = QStringLiteral("Webdings");
+    f.Height = height;
+    f.Bold = bold;
+    f.Color = clBlack;
+    return f;
+}
+
+TFont TextFont(const char* name, int height, bool bold) {
+    TFont f;
+    f.Name = QString::fromLatin1(name);
+    f.Height = height;
+    f.Bold = bold;
+    f.Color = clBlack;
+    return f;
+}
+}  // namespace
+
+TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device) : QWidget(nullptr), device_(std::move(device)) {
+    FrmMain = this;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Tunewick"));
+    setFixedSize(197, 288);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    CreateControls();
+    CreateMenus();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() {
+    if (!closed_) FormClose();
+    if (FrmMain == this) FrmMain = nullptr;
+}
+
+void TFrmMain::CreateControls() {
+    auto button = [this](int left, int top, int width, const char* caption, const TFont& font,
+                         const char* hint, void (TFrmMain::*handler)()) {
+        auto* b = new TSkinButton(this);
+        b->SetBounds(left, top, width, 20);
+        b->SetCaption(QString::fromLatin1(caption));
+        b->SetFont(font);
+        b->SetHint(QString::fromLatin1(hint));
+        b->SetColorScheme(csSky);
+        b->OnClick = [this, handler] { (this->*handler)(); };
+        return b;
+    };
+
+    Progress = new TSkinProgressBar(this);
+    Progress->SetBounds(2, 51, 193, 10);
+    Progress->SetHint(QStringLiteral("Displays current playing track progress."));
+    Progress->SetMin(0);
+    Progress->SetMax(1);
+    Progress->SetPosition(0);
+    Progress->SetStep(10);
+    Progress->SetColorScheme(csSky);
+
+    BtnStop = button(36, 64, 35, "<", WebdingsFont(), "Stop a playing track.", &TFrmMain::BtnStopClick);
+    BtnPlay = button(2, 64, 35, "4", WebdingsFont(),
+                     "Play or selected track or pause playing track.", &TFrmMain::BtnPlayClick);
+    BtnAdd = button(2, 267, 32, "Add", TextFont("Trebuchet MS", -11, true),
+                    "Add a/multiple track(s) to the list.", &TFrmMain::BtnAddClick);
+    BtnRem = button(33, 267, 34, "Rem", TextFont("Teen", -11, true),
+                    "Remove selected/a track from the list.", &TFrmMain::BtnRemClick);
+    BtnRewind = button(101, 64, 32, "7", WebdingsFont(), "Rewind track position.",
+                       &TFrmMain::BtnRewindClick);
+    BtnFForward = button(132, 64, 32, "8", WebdingsFont(), "Fast Forward track position.",
+                         &TFrmMain::BtnFForwardClick);
+    BtnSave = button(66, 267, 34, "Save", TextFont("Teen", -11, true),
+                     "Save list to file as 1 of 3 available playlist formats.", &TFrmMain::BtnSaveClick);
+    BtnLoad = button(99, 267, 34, "Load", TextFont("Teen", -11, true),
+                     "Load 1 of 3 available playlist format files.", &TFrmMain::BtnLoadClick);
+    BtnExit = button(131, 267, 35, "&E&xit", TextFont("Teen", -11, true), "Shutdown application.",
+                     &TFrmMain::BtnExitClick);
+    BtnMinimize = button(165, 267, 30, "0", WebdingsFont(-18, true), "Minimize/Send To Tray.",
+                         &TFrmMain::BtnMinimizeClick);
+
+    Volume = new TSkinTrackBar(this);
+    Volume->SetBounds(2, 28, 193, 20);
+    Volume->SetHint(QStringLiteral("Volume bar, far left is highest and far right is lowest volume."));
+    Volume->SetMin(0);
+    Volume->SetMax(10);
+    Volume->SetFrequency(1);
+    Volume->SetTickStyle(tsAuto);
+    Volume->SetTickMarks(tmBottomRight);
+    Volume->SetBackColor(clGradientInactiveCaption);
+    Volume->SetTickColor(0xC88D2D);
+    Volume->SetDisabledTickColor(clSilver);
+    Volume->SetSlideBorderColor(0xF47A00);
+    Volume->SetSlideFaceColor(0xFFBA75);
+    Volume->SetSlideGradColor(0xFFE9D2);
+    Volume->SetDisabledSlideBorderColor(0xBEBEBE);
+    Volume->SetDisabledSlideFaceColor(0xD8D8D8);
+    Volume->SetDisabledSlideGradColor(0xE8E8E8);
+    Volume->SetThumbBorderColor(0xC66300);
+    Volume->SetThumbFaceColor(0xFFD9B3);
+    Volume->SetThumbGradColor(0xFF9224);
+    Volume->SetOverThumbBorderColor(0xB35900);
+    Volume->SetOverThumbFaceColor(0xFFCF9F);
+    Volume->SetOverThumbGradColor(0xF97C00);
+    Volume->SetDownThumbBorderColor(0xB35900);
+    Volume->SetDownThumbFaceColor(0xFF8C1A);
+    Volume->SetDownThumbGradColor(0xFFBF80);
+    Volume->SetDisabledThumbBorderColor(0xB5B5B5);
+    Volume->SetDisabledThumbFaceColor(0xEAEAEA);
+    Volume->SetDisabledThumbGradColor(0xCFCFCF);
+    Volume->SetColorScheme(csCustom);
+    Volume->SetPosition(0);
+    Volume->OnChange = [this] { VolumeChange(); };
+
+    BtnPrev = button(70, 64, 32, "9", WebdingsFont(), "Skip to previous track.", &TFrmMain::BtnPrevClick);
+    BtnNext = button(163, 64, 32, ":", WebdingsFont(), "Skip to next track.", &TFrmMain::BtnNextClick);
+
+    MP3_List = new TSkinListBox(this);
+    MP3_List->SetFont(TextFont("Trebuchet MS", -11, false));
+    MP3_List->SetScrollBars(true);
+    MP3_List->SetBounds(2, 88, 193, 176);
+    MP3_List->SetColor(0xE9AD8D);
+    MP3_List->SetColorBorder(clBlack);
+    MP3_List->SetColorItemsRect(clInactiveCaptionText);
+    MP3_List->SetColorItemsSelect(clGradientInactiveCaption);
+    MP3_List->OnDblClick = [this] { MP3_ListDblClick(); };
+    MP3_List->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { MP3_ListKeyDown(key, shift); };
+    MP3_List->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
+        MP3_ListMouseMove(shift, x, y);
+    };
+    MP3_List->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers shift, int x, int y) {
+        MP3_ListMouseDown(b, shift, x, y);
+    };
+    // Marked rows (the playing track, the row clicked last) are drawn bold.
+    MP3_List->OnDrawItem = [](TSkinListBox*, Canvas& canvas, int, const TRect&, bool selected) {
+        canvas.Font.Bold = selected;
+        if (!selected) canvas.BrushClear = true;
+    };
+
+    // The form previews every key its controls receive.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TFrmMain::SetColor(TColor c) {
+    color_ = c;
+    update();
+}
+
+void TFrmMain::SetShowHint(bool on) { showHint_ = on; }
+
+std::string TFrmMain::ConfigFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
+    return QFile::encodeName(base + "/tunewick/TNWK.config").toStdString();
+}
+
+void TFrmMain::FormCreate() {
+    ResetGlobals();
+    FrmMain = this;
+    CommandLineLoad = 0;
+    DialogOpen = 0;
+
+    MediaPlayer = new TMciPlayer(device_);
+    MediaPlayer->DeviceType = dtAutoSelect;
+    MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
+
+    RandomGenerator.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    TickTimer = new TTickTimer();
+    TickTimer->SetOnTimer([this](TTickTimer*) { TimerTick(); });
+    TickTimer->SetEnabled(true);
+    TickTimer->SetInterval(100);
+
+    InstallHintWindow();
+
+    MarqueeX = 205;
+    PlayingFlag = 0;
+    MinToTray = 0;
+    RepeatMode = 0;
+    ThemeIndex = 0;
+    MenuFontName = QStringLiteral("Comic Sans MS");
+
+    MarqueeBitmap = new QImage(205, 30, QImage::Format_RGB32);
+    MarqueeBitmap->fill(ColorToQColor(clGradientInactiveCaption));
+    MarqueeFont = TFont{};
+    MarqueeFont.Name = QStringLiteral("Teen");
+    MarqueeFont.Bold = true;
+    MarqueeFont.Size = 8;
+
+    setAcceptDrops(true);
+
+    TrackList.assign(10, PlayList{});
+
+    LoadSaveConfig(ConfigFilePath(), true);
+    SelectTheme(ThemeIndex);
+    SyncVolumeMenu();
+
+    if (!CommandLineArgs.empty()) {
+        CommandLineLoad = 1;
+        BtnLoadClick();
+    }
+    StartRemoteServices();
+    CenterAndReveal();
+}
+
+void TFrmMain::CenterAndReveal() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(g.left() + (g.width() - outer.width()) / 2, g.top() + (g.height() - outer.height()) / 2);
+    }
+    // A 500 ms reveal from left to right once the window is shown.
+    auto* reveal = new QVariantAnimation(this);
+    reveal->setStartValue(1);
+    reveal->setEndValue(width());
+    reveal->setDuration(500);
+    connect(reveal, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setMask(QRegion(0, 0, v.toInt(), height())); });
+    connect(reveal, &QVariantAnimation::finished, this, [this, reveal] {
+        clearMask();
+        reveal->deleteLater();
+    });
+    reveal->start();
+}
+
+void TFrmMain::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    LoadSaveConfig(ConfigFilePath(), false);
+
+    delete MarqueeBitmap;
+    MarqueeBitmap = nullptr;
+    delete TickTimer;
+    TickTimer = nullptr;
+
+    if (MediaPlayer) {
+        const auto mode = MediaPlayer->Mode();
+        if (mode == 2 || mode == 4) MediaPlayer->Stop();
+        if (MediaPlayer->Mode() == 5) MediaPlayer->Close();
+        delete MediaPlayer;
+        MediaPlayer = nullptr;
+    }
+    copyDataServer_.reset();
+    if (trayIcon_) trayIcon_->hide();
+    emit closedForGood();
+}
+
+void TFrmMain::BtnExitClick() { close(); }
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TFrmMain::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ColorToQColor(color_));
+    // The title strip appears only when the tick has just composed it.
+    if (stripPending_ && MarqueeBitmap) {
+        p.drawImage(0, 0, *MarqueeBitmap);
+        stripPending_ = false;
+    }
+}
+
+void TFrmMain::SetApplicationTitle(const QString& title) {
+    if (ApplicationTitle == title) return;
+    ApplicationTitle = title;
+    UpdateTitleForVisibility();
+}
+
+void TFrmMain::UpdateTitleForVisibility() {
+    const bool shown = isVisible() && !isMinimized();
+    setWindowTitle(shown ? QStringLiteral("Tunewick") : ApplicationTitle);
+}
+
+void TFrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) UpdateTitleForVisibility();
+    QWidget::changeEvent(event);
+}

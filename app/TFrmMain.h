@@ -1,0 +1,182 @@
+#pragma once
+// The main window: one fixed 197 x 288 client area with the designed controls and both
+// popup menus. Its handlers are defined in the folder of their subsystem (tracks/,
+// playback/, app/), so each folder shows its subsystem whole.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "Canvas.h"
+
+class TSkinButton;
+class TSkinTrackBar;
+class TSkinProgressBar;
+class TSkinListBox;
+class MediaDevice;
+class CopyDataServer;
+class MprisService;
+class THintController;
+class TSkinHint;
+
+class TFrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the designed controls and menus, then runs the start-up sequence. A device
+    // may be handed in (tests use a simulated or a sink-configured one).
+    explicit TFrmMain(std::shared_ptr<MediaDevice> device = nullptr);
+    ~TFrmMain() override;
+
+    // Designed controls, in creation order.
+    TSkinProgressBar* Progress = nullptr;
+    TSkinButton* BtnStop = nullptr;
+    TSkinButton* BtnPlay = nullptr;
+    TSkinButton* BtnAdd = nullptr;
+    TSkinButton* BtnRem = nullptr;
+    TSkinButton* BtnRewind = nullptr;
+    TSkinButton* BtnFForward = nullptr;
+    TSkinButton* BtnSave = nullptr;
+    TSkinButton* BtnLoad = nullptr;
+    TSkinButton* BtnExit = nullptr;
+    TSkinButton* BtnMinimize = nullptr;
+    TSkinTrackBar* Volume = nullptr;
+    TSkinButton* BtnPrev = nullptr;
+    TSkinButton* BtnNext = nullptr;
+    TSkinListBox* MP3_List = nullptr;
+
+    // Tray menu.
+    QMenu* SPop = nullptr;
+    QMenu* SPop_VolMenu = nullptr;
+    QMenu* SPop_ActionsMenu = nullptr;
+    QAction *SPop_Vol = nullptr, *Vol_High = nullptr, *Vol_Med = nullptr, *Vol_Low = nullptr,
+            *Vol_Mute = nullptr;
+    QAction *SPop_Actions = nullptr, *Act_Add = nullptr, *Act_Rem = nullptr, *Act_Save = nullptr,
+            *Act_Load = nullptr;
+    QAction *SPop_Play = nullptr, *SPop_Stop = nullptr, *SPop_Prev = nullptr, *SPop_Next = nullptr,
+            *SPop_Show = nullptr, *SPop_Exit = nullptr;
+    // Track-list menu.
+    QMenu* PPop = nullptr;
+    QMenu* PPop_OptionsMenu = nullptr;
+    QMenu* PPop_CTMenu = nullptr;
+    QMenu* PPop_HlpMenu = nullptr;
+    QAction *PPop_Clear = nullptr, *PPop_Rem = nullptr, *PPop_Options = nullptr, *PPop_CT = nullptr;
+    QAction *CT_0 = nullptr, *CT_1 = nullptr, *CT_2 = nullptr, *CT_3 = nullptr, *CT_4 = nullptr;
+    QAction *PPop_Repeat = nullptr, *PPop_Shuf = nullptr, *PPop_RT = nullptr, *PPop_SH = nullptr,
+            *PPop_MTT = nullptr;
+    QAction *PPop_About = nullptr, *PPop_Hlp = nullptr, *PPop_FAQ = nullptr, *PPop_Gen = nullptr,
+            *PPop_Quick = nullptr, *PPop_Ext = nullptr, *PPop_Changes = nullptr;
+
+    // The form's colour and hint switch.
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool on);
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void FormClose();
+    void BtnExitClick();
+    bool Closed() const { return closed_; }
+
+    // Track list.
+    void AppendTrack(const std::string& name, const std::string& path);
+    void BtnRemClick();
+    void ClearTrackList();
+    void MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    int RowCount() const;
+
+    // Playlists and adding tracks.
+    void BtnLoadClick();
+    void BtnSaveClick();
+    void BtnAddClick();
+    void WMDropFiles(const std::vector<std::string>& paths);
+
+    // Playback.
+    void BtnPlayClick();
+    void BtnStopClick();
+    void BtnPrevClick();
+    void BtnNextClick();
+    void BtnRewindClick();
+    void BtnFForwardClick();
+    void MP3_ListDblClick();
+    void TrackEndNotify();
+    void VolumeChange();
+    void SyncVolumeMenu();
+    void Vol_AllClick(QAction* sender);
+    void TimerTick();
+
+    // Configuration, keys, tray and menu commands.
+    void LoadSaveConfig(const std::string& fileName, bool load);
+    void FormKeyPress(char key);
+    bool wmAppCommand(int command);
+    void MP3_ListKeyDown(int key, Qt::KeyboardModifiers shift);
+    void BtnMinimizeClick();
+    void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void SPop_AllClick(QAction* sender);
+    void Act_AllClick(QAction* sender);
+    void PPop_AllClick(QAction* sender);
+    void QueueKeyPress(char key);
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+
+    // Themes.
+    void SelectTheme(std::uint8_t k);
+
+    // Query protocol.
+    void WMCopyData(const QByteArray& message);
+    bool SendCopyDataReply(const std::string& reply, const std::string& className,
+                           const std::string& title);
+
+    // Hints.
+    void MP3_ListMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+    // Title bar / taskbar text follows ApplicationTitle while hidden or minimised.
+    void SetApplicationTitle(const QString& title);
+    // The path of the configuration file.
+    static std::string ConfigFilePath();
+
+signals:
+    void closedForGood();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void changeEvent(QEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void InstallHintWindow();
+    void StartSequence(int record);
+    void UpdateTitleForVisibility();
+    void StartRemoteServices();
+    void ApplyTheme(std::uint8_t k, const struct ThemePalette& palette, bool progressFlag,
+                    bool buttonsFlag);
+    void NotifyStateChanged();
+    void CenterAndReveal();
+
+    std::shared_ptr<MediaDevice> device_;
+    TColor color_ = clGradientInactiveCaption;
+    bool showHint_ = true;
+    bool closed_ = false;
+    bool stripPending_ = false;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    std::unique_ptr<CopyDataServer> copyDataServer_;
+    std::unique_ptr<MprisService> mpris_;
+    std::unique_ptr<class FrmMprisBackend> mprisBackend_;
+    THintController* hintController_ = nullptr;
+    int lastProgressMax_ = -1;
+    int lastProgressPos_ = -1;
+    QAction* justChecked_ = nullptr;
+    const QEvent* lastPreviewedKey_ = nullptr;
+    quint64 lastPreviewedTime_ = 0;  // the radio item that the current click checked
+
+    friend class FrmMprisBackend;
+};

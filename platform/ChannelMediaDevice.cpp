@@ -1,0 +1,168 @@
+#include "ChannelMediaDevice.h"
+
+#include <algorithm>
+
+#include "MciExtensions.h"
+
+std::uint16_t ChannelMediaDevice::Open(const std::string& path, const std::string& deviceType) {
+    const std::string type =
+        deviceType.empty() ? MciExtensions::Instance().TypeFor(path) : deviceType;
+    if (!MciExtensions::IsMediaType(type)) return 0;
+
+    // The next free id after the last successful open; 0 is never an id.
+    std::uint16_t id = lastId_;
+    do {
+        ++id;
+    } while (id == 0 || entries_.count(id) != 0);
+
+    const std::uint64_t generation = nextGeneration_++;
+    auto sink = [this, id, generation](std::uint32_t serial, bool failed) {
+        OnEnd(id, generation, serial, failed);
+    };
+    std::unique_ptr<MediaChannel> channel = CreateChannel(path, volume_, sink);
+    if (!channel) return 0;
+
+    Entry e;
+    e.length = channel->Length();
+    e.channel = std::move(channel);
+    e.generation = generation;
+    e.atEnd = e.length == 0;
+    entries_.emplace(id, std::move(e));
+    lastId_ = id;
+    return id;
+}
+
+void ChannelMediaDevice::Close(std::uint16_t id) {
+    Entry* e = Find(id);
+    if (!e) return;
+    EndPending(id, *e, NotifyCode::Aborted);
+    entries_.erase(id);
+}
+
+void ChannelMediaDevice::CloseAll() {
+    while (!entries_.empty()) Close(entries_.begin()->first);
+}
+
+void ChannelMediaDevice::Play(std::uint16_t id) {
+    Entry* e = Find(id);
+    if (!e) return;
+    if (e->failed) {
+        PostNotify(id, NotifyCode::Failure);
+        return;
+    }
+    EndPending(id, *e, NotifyCode::Superseded);
+    e->pending = true;
+    // At the end the stream stays held; the play completes at once.
+    if (e->mode != ModePlaying && !e->atEnd) e->channel->Start();
+    e->mode = ModePlaying;
+    Settle(id, *e);
+}
+
+void ChannelMediaDevice::Stop(std::uint16_t id) {
+    Entry* e = Find(id);
+    if (!e) return;
+    EndPending(id, *e, NotifyCode::Aborted);
+    if (e->mode == ModePlaying) {
+        e->cached = CurrentPosition(*e);
+        if (!e->atEnd) e->channel->Halt();
+    }
+    e->mode = ModeStopped;
+}
+
+void ChannelMediaDevice::Pause(std::uint16_t id) {
+    Entry* e = Find(id);
+    if (!e || e->mode != ModePlaying) return;
+    e->cached = CurrentPosition(*e);
+    if (!e->atEnd) e->channel->Halt();
+    e->mode = ModePaused;
+}
+
+void ChannelMediaDevice::Resume(std::uint16_t id) {
+    Entry* e = Find(id);
+    if (!e || e->mode != ModePaused) return;
+    if (!e->atEnd) e->channel->Start();
+    e->mode = ModePlaying;
+    Settle(id, *e);
+}
+
+void ChannelMediaDevice::Seek(std::uint16_t id, std::uint32_t ms) {
+    Entry* e = Find(id);
+    if (!e || e->failed) return;
+    EndPending(id, *e, NotifyCode::Aborted);
+    if (e->mode == ModePlaying && !e->atEnd) e->channel->Halt();
+    const std::uint32_t target = std::min(ms, e->length);
+    e->channel->SeekTo(target);
+    e->cached = target;
+    e->atEnd = target >= e->length;
+    e->mode = ModeStopped;
+}
+
+void ChannelMediaDevice::SetTimeFormat(std::uint16_t, std::uint32_t) {
+    // Milliseconds is the only format; others are not supported and change nothing.
+}
+
+std::uint32_t ChannelMediaDevice::Length(std::uint16_t id) {
+    const Entry* e = Find(id);
+    return e ? e->length : 0;
+}
+
+std::uint32_t ChannelMediaDevice::TrackLength(std::uint16_t id, std::uint32_t track) {
+    return track == 1 ? Length(id) : 0;
+}
+
+std::uint32_t ChannelMediaDevice::Position(std::uint16_t id) {
+    Entry* e = Find(id);
+    return e ? CurrentPosition(*e) : 0;
+}
+
+std::uint8_t ChannelMediaDevice::Mode(std::uint16_t id) {
+    const Entry* e = Find(id);
+    return e ? e->mode : std::uint8_t(ModeNotReady);
+}
+
+void ChannelMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
+    Entry* e = Find(id);
+    if (!e) return;
+    volume_ = std::clamp<std::int32_t>(value, 0, 1000);
+    e->channel->SetVolume(volume_);
+}
+
+ChannelMediaDevice::Entry* ChannelMediaDevice::Find(std::uint16_t id) {
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::uint32_t ChannelMediaDevice::CurrentPosition(Entry& e) {
+    if (e.atEnd) return e.length;
+    if (e.mode != ModePlaying || e.failed) return e.cached;
+    std::uint32_t ms = 0;
+    if (!e.channel->Position(ms)) return e.cached;
+    // Only a play that has ended stands at the length.
+    return std::min(ms, e.length - 1);
+}
+
+void ChannelMediaDevice::Settle(std::uint16_t id, Entry& e) {
+    if (e.mode == ModePlaying && e.atEnd) EndPending(id, e, NotifyCode::Successful);
+}
+
+void ChannelMediaDevice::EndPending(std::uint16_t id, Entry& e, NotifyCode code) {
+    if (!e.pending) return;
+    e.pending = false;
+    PostNotify(id, code);
+}
+
+void ChannelMediaDevice::OnEnd(std::uint16_t id, std::uint64_t generation, std::uint32_t serial,
+                               bool failed) {
+    Entry* e = Find(id);
+    if (!e || e->generation != generation || serial != e->channel->Serial()) return;
+    if (failed) {
+        if (e->failed) return;
+        e->cached = CurrentPosition(*e);
+        e->failed = true;
+        e->mode = ModeStopped;
+        EndPending(id, *e, NotifyCode::Failure);
+        return;
+    }
+    e->atEnd = true;
+    Settle(id, *e);
+}

@@ -1,0 +1,187 @@
+#include "GstChannel.h"
+
+#include <gst/audio/streamvolume.h>
+#include <gst/pbutils/pbutils.h>
+
+#include <QMetaObject>
+#include <QObject>
+#include <filesystem>
+
+namespace {
+// Bounds on every wait, so a stuck stream never hangs the UI thread.
+constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI loads a large sound font
+constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
+constexpr GstClockTime kDiscoverTimeout = 3 * GST_SECOND;
+
+// playbin flags: audio only, with the software volume element.
+constexpr guint kPlayFlagAudio = 1u << 1;
+constexpr guint kPlayFlagSoftVolume = 1u << 4;
+
+struct GFreeDeleter {
+    void operator()(gchar* p) const { g_free(p); }
+};
+
+// Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
+std::uint32_t DiscoverLength(const gchar* uri) {
+    GError* error = nullptr;
+    GObjectRef<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, &error));
+    g_clear_error(&error);
+    if (!discoverer) return 0;
+    GObjectRef<GstDiscovererInfo> info(gst_discoverer_discover_uri(discoverer.get(), uri, &error));
+    g_clear_error(&error);
+    if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) return 0;
+    const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
+    return GST_CLOCK_TIME_IS_VALID(duration) ? std::uint32_t(duration / GST_MSECOND) : 0;
+}
+
+bool IsPlayableFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size > 0;
+}
+
+GstElement* MakeAudioSink(const std::string& description) {
+    if (description.empty()) return gst_element_factory_make("autoaudiosink", nullptr);
+    GError* error = nullptr;
+    GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+    if (error) {
+        g_clear_error(&error);
+        if (sink) gst_object_unref(gst_object_ref_sink(sink));
+        return nullptr;
+    }
+    return sink;
+}
+}  // namespace
+
+std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
+                                             const std::string& sinkDescription,
+                                             std::int32_t volume, QObject* receiver, EndSink sink) {
+    if (!IsPlayableFile(path)) return nullptr;
+    std::unique_ptr<GstChannel> channel(new GstChannel);
+    channel->volume_ = channel->heldVolume_ = volume;
+    channel->receiver_ = receiver;
+    channel->sink_ = std::move(sink);
+    if (!channel->Preroll(path, sinkDescription)) return nullptr;
+    channel->Listen();
+    return channel;
+}
+
+GstChannel::~GstChannel() {
+    if (!playbin_) return;
+    // Joins the streaming threads, so no sync handler runs after this.
+    gst_element_set_state(playbin_.get(), GST_STATE_NULL);
+    if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
+}
+
+bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription) {
+    GError* error = nullptr;
+    std::unique_ptr<gchar, GFreeDeleter> uri(gst_filename_to_uri(path.c_str(), &error));
+    g_clear_error(&error);
+    if (!uri) return false;
+
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) return false;
+    playbin_ = ElementRef(GST_ELEMENT(gst_object_ref_sink(playbin)));
+    GstElement* audioSink = MakeAudioSink(sinkDescription);
+    if (!audioSink) return false;
+    g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
+                 "audio-sink", audioSink, nullptr);
+    bus_ = BusRef(gst_element_get_bus(playbin));
+    ApplyVolume();
+
+    const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
+    if (ret == GST_STATE_CHANGE_FAILURE) return false;
+    if (ret == GST_STATE_CHANGE_ASYNC) {
+        // Preroll: wait for the pipeline's ASYNC_DONE or the first error.
+        const gint64 deadline = g_get_monotonic_time() + gint64(kPrerollTimeout / GST_USECOND);
+        for (;;) {
+            const gint64 left = deadline - g_get_monotonic_time();
+            if (left <= 0) return false;
+            MessageRef message(gst_bus_timed_pop_filtered(
+                bus_.get(), GstClockTime(left) * GST_USECOND,
+                GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
+            if (!message || GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) return false;
+            if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(playbin)) break;
+        }
+    }
+
+    gint64 duration = -1;
+    if (gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0) {
+        length_ = std::uint32_t(duration / GST_MSECOND);
+    } else {
+        length_ = DiscoverLength(uri.get());
+    }
+    return true;
+}
+
+void GstChannel::Listen() {
+    gst_bus_set_sync_handler(bus_.get(), &GstChannel::OnSyncMessage, this, nullptr);
+    // Whatever the preroll left queued goes through the same path.
+    while (MessageRef message{gst_bus_pop(bus_.get())}) {
+        OnSyncMessage(bus_.get(), message.get(), this);
+    }
+}
+
+GstBusSyncReply GstChannel::OnSyncMessage(GstBus*, GstMessage* message, gpointer data) {
+    // Runs on whichever thread posts the message: a streaming thread, mostly.
+    auto* self = static_cast<GstChannel*>(data);
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_DROP;
+    const std::uint32_t serial = self->serial_.load();
+    MessageRef ref(gst_message_ref(message));
+    // Runs on the receiver's (UI) thread; the sink drops ends of a closed channel.
+    QMetaObject::invokeMethod(
+        self->receiver_,
+        [sink = self->sink_, serial, ref] {
+            sink(serial, GST_MESSAGE_TYPE(ref.get()) == GST_MESSAGE_ERROR);
+        },
+        Qt::QueuedConnection);
+    return GST_BUS_DROP;
+}
+
+void GstChannel::Start() {
+    if (heldVolume_ != volume_) {
+        SeekTo(heldAt_);
+        heldVolume_ = volume_;
+    }
+    gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+    running_ = true;
+}
+
+void GstChannel::Halt() {
+    if (!Position(heldAt_)) heldAt_ = 0;
+    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    running_ = false;
+    heldVolume_ = volume_;
+}
+
+void GstChannel::SeekTo(std::uint32_t ms) {
+    ++serial_;
+    heldAt_ = ms;
+    // ACCURATE: key-unit seeks land up to half a second early in Ogg.
+    gst_element_seek_simple(playbin_.get(), GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            gint64(ms) * GST_MSECOND);
+    gst_element_get_state(playbin_.get(), nullptr, nullptr, kSeekTimeout);
+}
+
+bool GstChannel::Position(std::uint32_t& ms) const {
+    gint64 position = -1;
+    if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &position) || position < 0) {
+        return false;
+    }
+    ms = std::uint32_t(position / GST_MSECOND);
+    return true;
+}
+
+void GstChannel::SetVolume(std::int32_t value) {
+    volume_ = value;
+    if (running_) heldVolume_ = value;
+    ApplyVolume();
+}
+
+void GstChannel::ApplyVolume() {
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_.get()), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                 volume_ / 1000.0);
+}

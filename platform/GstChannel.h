@@ -1,0 +1,49 @@
+#pragma once
+// One playbin prerolled on one file (platform/ sources only). Bus messages leave the
+// streaming threads through a sync handler and reach the owner's thread as queued calls.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "GstRef.h"
+#include "MediaChannel.h"
+
+class QObject;
+
+class GstChannel : public MediaChannel {
+  public:
+    // Prerolls path to PAUSED (bounded wait) and learns its length; null when the file
+    // cannot be played. Ends are reported through sink, queued onto receiver's thread.
+    static std::unique_ptr<GstChannel> Open(const std::string& path,
+                                            const std::string& sinkDescription, std::int32_t volume,
+                                            QObject* receiver, EndSink sink);
+    ~GstChannel() override;
+
+    std::uint32_t Length() const override { return length_; }
+    void Start() override;
+    void Halt() override;
+    void SeekTo(std::uint32_t ms) override;
+    bool Position(std::uint32_t& ms) const override;
+    void SetVolume(std::int32_t value) override;
+    std::uint32_t Serial() const override { return serial_.load(); }
+
+  private:
+    GstChannel() = default;
+    bool Preroll(const std::string& path, const std::string& sinkDescription);
+    void ApplyVolume();
+    void Listen();
+    static GstBusSyncReply OnSyncMessage(GstBus* bus, GstMessage* message, gpointer self);
+
+    ElementRef playbin_;
+    BusRef bus_;
+    QObject* receiver_ = nullptr;
+    EndSink sink_;
+    std::uint32_t length_ = 0;
+    std::int32_t volume_ = 1000;
+    // The volume the held (prerolled) audio went through; Start re-prerolls when the
+    // volume changed while halted, so the first moments play at the new volume.
+    std::int32_t heldVolume_ = 1000;
+    std::uint32_t heldAt_ = 0;  // ms, where a halted stream stands
+    bool running_ = false;
+    std::atomic<std::uint32_t> serial_{0};
+};

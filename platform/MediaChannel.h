@@ -1,0 +1,26 @@
+#pragma once
+// One opened, prerolled file under a ChannelMediaDevice: the raw stream operations,
+// without the device's mode and notification rules.
+#include <cstdint>
+#include <functional>
+
+class MediaChannel {
+  public:
+    // Reports the end of the stream (failed: a stream error) on the device's thread.
+    // serial is Serial() at the moment the stream ended, so ends from before a seek are
+    // recognisably stale.
+    using EndSink = std::function<void(std::uint32_t serial, bool failed)>;
+
+    virtual ~MediaChannel() = default;
+
+    virtual std::uint32_t Length() const = 0;  // ms, fixed when opened
+    virtual void Start() = 0;                  // run from the current position
+    virtual void Halt() = 0;                   // hold at the current position
+    // Moves a halted stream to ms (<= Length()) and waits, bounded, until it is there.
+    virtual void SeekTo(std::uint32_t ms) = 0;
+    // Current stream position in ms; false when the stream cannot tell.
+    virtual bool Position(std::uint32_t& ms) const = 0;
+    virtual void SetVolume(std::int32_t value) = 0;  // 0..1000
+    // Counts seeks; an end reported under an older serial is stale.
+    virtual std::uint32_t Serial() const = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A stream of a given length on SimMediaDevice's clock: it moves only when the test
+// advances the clock, and reports its end synchronously from that call.
+#include <functional>
+
+#include "MediaChannel.h"
+
+class SimChannel : public MediaChannel {
+  public:
+    // onGone runs from the destructor, so the owner stops advancing this channel.
+    SimChannel(std::uint32_t length, EndSink sink, std::function<void(SimChannel*)> onGone);
+    ~SimChannel() override;
+
+    std::uint32_t Length() const override { return length_; }
+    void Start() override { running_ = true; }
+    void Halt() override { running_ = false; }
+    void SeekTo(std::uint32_t ms) override;
+    bool Position(std::uint32_t& ms) const override;
+    void SetVolume(std::int32_t value) override { volume_ = value; }
+    std::uint32_t Serial() const override { return serial_; }
+
+    void Advance(std::uint32_t ms);
+    void Fail() { sink_(serial_, true); }
+    bool Running() const { return running_; }
+    std::int32_t Volume() const { return volume_; }
+
+  private:
+    std::uint32_t length_;
+    EndSink sink_;
+    std::function<void(SimChannel*)> onGone_;
+    std::uint32_t position_ = 0;
+    std::uint32_t serial_ = 0;
+    std::int32_t volume_ = 1000;
+    bool running_ = false;
+};

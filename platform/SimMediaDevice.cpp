@@ -1,0 +1,93 @@
+#include "SimMediaDevice.h"
+
+#include <algorithm>
+
+#include "SimChannel.h"
+
+SimMediaDevice::~SimMediaDevice() {
+    CloseAll();
+}
+
+std::unique_ptr<MediaChannel> SimMediaDevice::CreateChannel(const std::string& path,
+                                                            std::int32_t volume,
+                                                            MediaChannel::EndSink sink) {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return nullptr;
+    auto channel = std::make_unique<SimChannel>(it->second, std::move(sink), [this](SimChannel* c) {
+        channels_.erase(std::remove(channels_.begin(), channels_.end(), c), channels_.end());
+        std::erase_if(byId_, [c](const auto& entry) { return entry.second == c; });
+    });
+    channel->SetVolume(volume);
+    channels_.push_back(channel.get());
+    opening_ = channel.get();
+    return channel;
+}
+
+void SimMediaDevice::Advance(std::uint32_t ms) {
+    const std::vector<SimChannel*> running = channels_;
+    for (SimChannel* c : running) c->Advance(ms);
+}
+
+void SimMediaDevice::FailStreams() {
+    const std::vector<SimChannel*> open = channels_;
+    for (SimChannel* c : open) c->Fail();
+}
+
+std::int32_t SimMediaDevice::StreamVolume(std::uint16_t id) const {
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? -1 : it->second->Volume();
+}
+
+std::uint16_t SimMediaDevice::Open(const std::string& path, const std::string& deviceType) {
+    opening_ = nullptr;
+    const std::uint16_t id = ChannelMediaDevice::Open(path, deviceType);
+    if (id != 0 && opening_) byId_[id] = opening_;
+    opening_ = nullptr;
+    log_.push_back("Open " + path + " -> " + std::to_string(id));
+    return id;
+}
+
+void SimMediaDevice::Close(std::uint16_t id) {
+    log_.push_back("Close " + std::to_string(id));
+    ChannelMediaDevice::Close(id);
+}
+
+void SimMediaDevice::Play(std::uint16_t id) {
+    log_.push_back("Play " + std::to_string(id));
+    ChannelMediaDevice::Play(id);
+}
+
+void SimMediaDevice::Stop(std::uint16_t id) {
+    log_.push_back("Stop " + std::to_string(id));
+    ChannelMediaDevice::Stop(id);
+}
+
+void SimMediaDevice::Pause(std::uint16_t id) {
+    log_.push_back("Pause " + std::to_string(id));
+    ChannelMediaDevice::Pause(id);
+}
+
+void SimMediaDevice::Resume(std::uint16_t id) {
+    log_.push_back("Resume " + std::to_string(id));
+    ChannelMediaDevice::Resume(id);
+}
+
+void SimMediaDevice::Seek(std::uint16_t id, std::uint32_t ms) {
+    log_.push_back("Seek " + std::to_string(id) + " " + std::to_string(ms));
+    ChannelMediaDevice::Seek(id, ms);
+}
+
+void SimMediaDevice::SeekToStart(std::uint16_t id) {
+    log_.push_back("SeekToStart " + std::to_string(id));
+    ChannelMediaDevice::Seek(id, 0);
+}
+
+void SimMediaDevice::SetTimeFormat(std::uint16_t id, std::uint32_t format) {
+    log_.push_back("SetTimeFormat " + std::to_string(id) + " " + std::to_string(format));
+    ChannelMediaDevice::SetTimeFormat(id, format);
+}
+
+void SimMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
+    log_.push_back("SetVolume " + std::to_string(id) + " " + std::to_string(value));
+    ChannelMediaDevice::SetVolume(id, value);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A simulated media device for transport-logic tests: the same rules and notifications
+// as the real device, on files that "exist" by a table the test fills and a clock the
+// test advances. Every command is logged ("Play 1", "Seek 1 5000", "Open a.mp3 -> 1").
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChannelMediaDevice.h"
+
+class SimChannel;
+
+class SimMediaDevice : public ChannelMediaDevice {
+  public:
+    SimMediaDevice() = default;
+    ~SimMediaDevice() override;
+
+    void AddFile(const std::string& path, std::uint32_t lengthMs) { files_[path] = lengthMs; }
+    void RemoveFile(const std::string& path) { files_.erase(path); }
+    // Every running stream moves on by ms; those reaching their length end.
+    void Advance(std::uint32_t ms);
+    // Every open stream breaks, as on a decode error.
+    void FailStreams();
+    // The volume last given to the stream of id (1000 when none was set), -1 for no stream.
+    std::int32_t StreamVolume(std::uint16_t id) const;
+
+    const std::vector<std::string>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+
+    std::uint16_t Open(const std::string& path, const std::string& deviceType) override;
+    void Close(std::uint16_t id) override;
+    void Play(std::uint16_t id) override;
+    void Stop(std::uint16_t id) override;
+    void Pause(std::uint16_t id) override;
+    void Resume(std::uint16_t id) override;
+    void Seek(std::uint16_t id, std::uint32_t ms) override;
+    void SeekToStart(std::uint16_t id) override;
+    void SetTimeFormat(std::uint16_t id, std::uint32_t format) override;
+    void SetVolume(std::uint16_t id, std::int32_t value) override;
+
+  protected:
+    std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
+                                                MediaChannel::EndSink sink) override;
+
+  private:
+    std::map<std::string, std::uint32_t> files_;
+    std::map<std::uint16_t, SimChannel*> byId_;  // filled once Open has its id
+    std::vector<SimChannel*> channels_;
+    SimChannel* opening_ = nullptr;
+    std::vector<std::string> log_;
+};

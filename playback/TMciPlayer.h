@@ -1,0 +1,59 @@
+#pragma once
+// The media-device wrapper: one device opened on one file at a time, all times in ms.
+// Command results are never read: a command that cannot act has no effect. OnNotify runs
+// on the UI thread for every notification (successful, superseded, aborted, failure),
+// between commands, never inside one.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class MediaDevice;
+
+enum TMPDeviceTypes : std::uint8_t {
+    dtAutoSelect = 0,
+    dtOther = 1,
+    dtSequencer = 2,
+    dtWaveAudio = 3,
+    dtCDAudio = 4,
+};
+
+class TMciPlayer {
+  public:
+    // A null device means the GStreamer device. One player per device: the player owns
+    // the device's notification handler while it lives.
+    explicit TMciPlayer(std::shared_ptr<MediaDevice> device = nullptr);
+    ~TMciPlayer();
+    TMciPlayer(const TMciPlayer&) = delete;
+    TMciPlayer& operator=(const TMciPlayer&) = delete;
+
+    std::string FileName;
+    TMPDeviceTypes DeviceType = dtAutoSelect;
+    std::function<void(TMciPlayer*)> OnNotify;
+
+    std::uint16_t DeviceId() const { return deviceId_; }
+    bool Opened() const { return opened_; }
+
+    void Open();
+    void Close();
+    void Play();
+    void Stop();
+    void Pause();
+    void Resume();
+    void PauseOrResume();
+    void Seek(std::uint32_t to);
+    void Rewind();
+    void SetTimeFormat(std::uint32_t format);
+    std::uint32_t Length();
+    std::uint32_t TrackLength(std::uint32_t track);
+    std::uint32_t Position();
+    std::uint8_t Mode();
+    void SetVolume(std::int16_t value);
+
+    MediaDevice& Device() { return *device_; }
+
+  private:
+    std::shared_ptr<MediaDevice> device_;
+    std::uint16_t deviceId_ = 0;
+    bool opened_ = false;
+};

@@ -1,0 +1,117 @@
+// `cmake --install` into a temporary prefix lays out the program, the companion library,
+// the help pages, the icons and the desktop data.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QString BuildDir() {
+    const QString dir = qEnvironmentVariable("TW_BUILD_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/.." : dir;
+}
+
+// Runs a tool; returns its exit code, or -1 when it did not finish.
+int RunTool(const QString& program, const QStringList& args, QString* output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool done = p.waitForFinished(300000);
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+class InstallTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        prefix_ = new QTemporaryDir;
+        QString out;
+        installed_ = RunTool(TW_CMAKE_COMMAND,
+                             {"--install", BuildDir(), "--prefix", prefix_->path()}, &out) == 0;
+        log_ = out.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(installed_) << log_; }
+
+    static QString At(const QString& rel) { return prefix_->path() + "/" + rel; }
+
+    static inline QTemporaryDir* prefix_ = nullptr;
+    static inline bool installed_ = false;
+    static inline std::string log_;
+};
+
+TEST_F(InstallTest, ProgramsAndCompanionLibrary) {
+    for (const char* program : {"tunewick", "tunewick-query"}) {
+        // A program is installed exactly when the build made it.
+        const QFileInfo built(BuildDir() + "/" + program);
+        const QFileInfo installed(At(QString("bin/") + program));
+        EXPECT_EQ(installed.isFile(), built.isFile()) << program;
+        if (built.isFile()) {
+            EXPECT_TRUE(installed.isExecutable()) << program;
+        }
+    }
+    EXPECT_EQ(QFileInfo(At("lib/tunewick/TNWK.dll")).isFile(),
+              QFileInfo(BuildDir() + "/TNWK.dll").isFile());
+}
+
+TEST_F(InstallTest, HelpPages) {
+    for (const char* page : {"index.htm", "faq.htm", "general.htm", "quick_keys.htm",
+                             "wm_appcommand.htm", "latest.htm", "style.css"}) {
+        const QFileInfo info(At(QString("share/tunewick/help/") + page));
+        EXPECT_TRUE(info.isFile() && info.size() > 0) << page;
+    }
+}
+
+TEST_F(InstallTest, IconsInEverySize) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon(At(QString("share/icons/hicolor/%1x%1/apps/tunewick.png").arg(size)));
+        ASSERT_FALSE(icon.isNull()) << size;
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        // Drawn, not blank: the centre is opaque and the corner transparent.
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+    }
+    EXPECT_TRUE(QFileInfo(At("share/icons/hicolor/scalable/apps/tunewick.svg")).isFile());
+}
+
+TEST_F(InstallTest, DesktopDataValidates) {
+    const QString desktop = At("share/applications/tunewick.desktop");
+    const QString mime = At("share/mime/packages/tunewick-twk.xml");
+    const QString metainfo = At("share/metainfo/tunewick.metainfo.xml");
+    for (const QString& f : {desktop, mime, metainfo}) {
+        ASSERT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+    }
+
+    QString out;
+    const QString desktopValidate = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!desktopValidate.isEmpty()) {
+        EXPECT_EQ(RunTool(desktopValidate, {desktop}, &out), 0) << out.toStdString();
+    }
+
+    // The component id is the plain program name, which is not reverse-DNS.
+    const QString appstream = QStandardPaths::findExecutable("appstreamcli");
+    if (!appstream.isEmpty()) {
+        const QStringList args = {"validate", "--no-net",
+                                  "--override=cid-desktopapp-is-not-rdns=info", metainfo};
+        EXPECT_EQ(RunTool(appstream, args, &out), 0) << out.toStdString();
+    }
+
+    // The MIME package compiles into a database that knows the playlist glob.
+    const QString updateMime = QStandardPaths::findExecutable("update-mime-database");
+    if (!updateMime.isEmpty()) {
+        ASSERT_EQ(RunTool(updateMime, {At("share/mime")}, &out), 0) << out.toStdString();
+        QFile globs(At("share/mime/globs2"));
+        ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(globs.readAll().contains("application/x-tunewick-playlist:*.twk"));
+    }
+}
+
+}  // namespace

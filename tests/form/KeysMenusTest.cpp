@@ -1,0 +1,188 @@
+// Single-key commands, app commands (media keys), the menu commands and the tray flow.
+#include <QKeyEvent>
+#include <QSystemTrayIcon>
+
+#include "FormFixture.h"
+
+namespace {
+class KeysMenusTest : public FormFixture {
+  protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        WriteConfig("VOL=5\r\n");
+        CreateForm();
+    }
+};
+
+TEST_F(KeysMenusTest, ToggleKeysFlipFlagsAndCheckMarks) {
+    struct Case {
+        char key;
+        std::uint8_t* flag;
+        QAction* item;
+    };
+    const Case cases[] = {{'b', &ReverseMode, form->PPop_RT},
+                          {'n', &RepeatMode, form->PPop_Repeat},
+                          {'r', &ShuffleMode, form->PPop_Shuf},
+                          {'t', &MinToTray, form->PPop_MTT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        form->FormKeyPress(c.key);
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_TRUE(c.item->isChecked());
+        form->FormKeyPress(static_cast<char>(std::toupper(c.key)));
+        EXPECT_EQ(*c.flag, 1) << "upper case does nothing";
+        form->FormKeyPress(c.key);
+        EXPECT_EQ(*c.flag, 0);
+        EXPECT_FALSE(c.item->isChecked());
+    }
+    form->FormKeyPress('o');
+    EXPECT_FALSE(form->ShowHint());
+    EXPECT_FALSE(form->PPop_SH->isChecked());
+}
+
+TEST_F(KeysMenusTest, CommandKeys) {
+    AddTracks(3);
+    form->MP3_List->SetItemIndex(1);
+    form->FormKeyPress('C');
+    EXPECT_EQ(form->RowCount(), 3);
+    form->FormKeyPress(8);  // Backspace removes the chosen row
+    EXPECT_EQ(form->RowCount(), 2);
+    form->FormKeyPress('h');
+    ASSERT_EQ(modals.Boxes().size(), 1u);
+    EXPECT_EQ(modals.Boxes()[0].caption, "About");
+    EXPECT_TRUE(modals.Boxes()[0].text.startsWith("Version: 3.5\n"));
+    form->FormKeyPress('2');
+    EXPECT_EQ(ThemeIndex, 2);
+    EXPECT_TRUE(form->CT_2->isChecked());
+    form->FormKeyPress('c');
+    EXPECT_EQ(form->RowCount(), 0);
+    form->FormKeyPress('e');
+    EXPECT_TRUE(form->Closed());
+}
+
+TEST_F(KeysMenusTest, KeysTypedIntoControlsArePreviewedAndPassedOn) {
+    form->show();
+    QTest::keyClick(form->MP3_List, Qt::Key_N);
+    EXPECT_EQ(RepeatMode, 1);
+    QTest::keyClick(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(RepeatMode, 1);
+}
+
+TEST_F(KeysMenusTest, AppCommandsAndTheirLimits) {
+    EXPECT_TRUE(form->wmAppCommand(9));
+    EXPECT_EQ(form->Volume->Position(), 6);
+    form->Volume->SetPosition(10);
+    form->wmAppCommand(9);
+    EXPECT_EQ(form->Volume->Position(), 10) << "volume down at 10 stays";
+    form->wmAppCommand(8);
+    EXPECT_EQ(form->Volume->Position(), 0) << "mute at 10 goes to loudest";
+    form->wmAppCommand(10);
+    EXPECT_EQ(form->Volume->Position(), 0) << "volume up at 0 stays";
+    form->wmAppCommand(8);
+    EXPECT_EQ(form->Volume->Position(), 10);
+    EXPECT_TRUE(form->wmAppCommand(20));
+    EXPECT_FALSE(form->wmAppCommand(51));
+    EXPECT_FALSE(form->wmAppCommand(6));
+
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(0);
+    form->wmAppCommand(14);
+    EXPECT_EQ(Mode(), 2);
+    form->wmAppCommand(11);
+    EXPECT_EQ(CurrentTrack, 1);
+    form->wmAppCommand(13);
+    EXPECT_EQ(Mode(), 0);
+}
+
+TEST_F(KeysMenusTest, MediaKeysReachTheDispatcher) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(0);
+    form->show();
+    auto press = [this, time = quint64(1000)](int key) mutable {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.setTimestamp(++time);
+        QApplication::sendEvent(form->MP3_List, &event);
+    };
+    press(Qt::Key_MediaTogglePlayPause);
+    EXPECT_EQ(Mode(), 2);
+    press(Qt::Key_MediaPlay);
+    EXPECT_EQ(Mode(), 2) << "play while playing changes nothing";
+    press(Qt::Key_MediaPause);
+    EXPECT_EQ(Mode(), 5);
+}
+
+TEST_F(KeysMenusTest, EnterInTheListPlaysWithTheStripRefusal) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(1);
+    ListMouseY = 3;
+    form->MP3_ListKeyDown(Qt::Key_Return, {});
+    EXPECT_NE(Mode(), 2);
+    ListMouseY = 40;
+    form->MP3_ListKeyDown(Qt::Key_Return, {});
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(CurrentTrack, 1);
+}
+
+TEST_F(KeysMenusTest, MenuCommands) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(0);
+    form->SPop_Play->trigger();
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(form->SPop_Play->text(), "Pause");
+    form->SPop_Play->trigger();
+    EXPECT_EQ(Mode(), 5);
+    EXPECT_EQ(form->SPop_Play->text(), "Play");
+
+    form->PPop_Repeat->trigger();
+    form->PPop_Repeat->trigger();
+    EXPECT_EQ(RepeatMode, 0);
+    EXPECT_FALSE(form->PPop_Repeat->isChecked());
+    form->PPop_Shuf->trigger();
+    EXPECT_EQ(ShuffleMode, 1);
+    EXPECT_TRUE(form->PPop_Shuf->isChecked());
+    form->PPop_SH->trigger();
+    EXPECT_FALSE(form->ShowHint());
+
+    // Clear and About run through the key dispatcher after the menu handler returns.
+    form->PPop_Clear->trigger();
+    EXPECT_EQ(form->RowCount(), 2);
+    Pump(10);
+    EXPECT_EQ(form->RowCount(), 0);
+    form->PPop_About->trigger();
+    EXPECT_TRUE(modals.Boxes().empty());
+    Pump(50);
+    ASSERT_EQ(modals.Boxes().size(), 1u);
+    EXPECT_EQ(modals.Boxes()[0].caption, "About");
+}
+
+TEST_F(KeysMenusTest, ThemeItemsApplyOnceAndACheckedItemDoesNothing) {
+    form->CT_1->trigger();
+    Pump(10);
+    EXPECT_EQ(ThemeIndex, 1);
+    EXPECT_TRUE(form->CT_1->isChecked());
+    EXPECT_FALSE(form->CT_0->isChecked());
+    form->SelectTheme(3);  // the theme changes behind the menu's back
+    form->CT_1->trigger();
+    Pump(10);
+    EXPECT_EQ(ThemeIndex, 3) << "the checked item does nothing";
+    form->CT_4->trigger();
+    Pump(10);
+    EXPECT_EQ(ThemeIndex, 4);
+}
+
+TEST_F(KeysMenusTest, MinimiseWithoutTrayMinimisesAndAddsNoIcon) {
+    form->show();
+    MinToTray = 1;
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    form->BtnMinimizeClick();
+    EXPECT_TRUE(form->isMinimized() || form->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(form->TrayIcon() == nullptr || !form->TrayIcon()->isVisible());
+}
+
+TEST_F(KeysMenusTest, TrayExitWritesTheConfiguration) {
+    form->Volume->SetPosition(3);
+    form->SPop_Exit->trigger();
+    EXPECT_TRUE(form->Closed());
+    EXPECT_NE(ReadConfig().find("VOL=3\r\n"), std::string::npos);
+}
+}  // namespace

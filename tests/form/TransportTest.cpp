@@ -1,0 +1,267 @@
+// Transport logic of the main form on the simulated device: play/pause, stop, previous,
+// next, rewind, fast forward, double-click, the end of a track and the volume.
+#include "FormFixture.h"
+
+namespace {
+class TransportTest : public FormFixture {
+  protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        WriteConfig("VOL=0\r\n");
+        CreateForm();
+    }
+    std::string Playing() const { return MediaPlayer->FileName; }
+    // Plays row `row` by double-click (the mouse last rested mid-list).
+    void DoubleClick(int row) {
+        ListMouseY = 50;
+        form->MP3_List->SetItemIndex(row);
+        form->MP3_ListDblClick();
+    }
+    // Runs the current track to its end and lets the notification arrive.
+    void RunToEnd() {
+        device->Advance(MediaPlayer->TrackLength(1) + 10);
+        Pump(20);
+    }
+};
+
+TEST_F(TransportTest, PlayWithoutChosenRowDoesNothing) {
+    AddTracks(2);
+    device->ClearLog();
+    form->BtnPlayClick();
+    EXPECT_TRUE(device->Log().empty());
+    EXPECT_EQ(Glyph(), "4");
+}
+
+TEST_F(TransportTest, PlayPausePlayContinuesFromThePausedPosition) {
+    auto paths = AddTracks(2);
+    form->MP3_List->SetItemIndex(1);
+    form->BtnPlayClick();
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Glyph(), ";");
+    EXPECT_EQ(form->SPop_Play->text(), "Pause");
+    EXPECT_EQ(Playing(), paths[1]);
+    EXPECT_EQ(CurrentTrack, 1);
+    EXPECT_EQ(form->Progress->Max(), 60001);
+
+    device->Advance(5000);
+    form->BtnPlayClick();
+    EXPECT_EQ(Mode(), 5);
+    EXPECT_EQ(Glyph(), "4");
+    EXPECT_EQ(form->SPop_Play->text(), "Play");
+    device->Advance(3000);
+    form->BtnPlayClick();
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Glyph(), ";");
+    EXPECT_EQ(MediaPlayer->Position(), 5000);
+}
+
+TEST_F(TransportTest, StopClosesAndResetsTheButton) {
+    AddTracks(1);
+    form->MP3_List->SetItemIndex(0);
+    form->BtnPlayClick();
+    MarqueeX = 100;
+    form->BtnStopClick();
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Glyph(), "4");
+    EXPECT_EQ(PlayingFlag, 0);
+    EXPECT_EQ(MarqueeX, 205);
+}
+
+TEST_F(TransportTest, RewindAndFastForwardLimits) {
+    AddTracks(1, 60000);
+    DoubleClick(0);
+    device->Advance(12000);
+    form->BtnRewindClick();
+    EXPECT_EQ(MediaPlayer->Position(), 12000u) << "within the first 12 s rewind does nothing";
+    device->Advance(8000);
+    form->BtnRewindClick();
+    EXPECT_EQ(MediaPlayer->Position(), 8000u);
+    form->BtnFForwardClick();
+    EXPECT_EQ(MediaPlayer->Position(), 20000u);
+    EXPECT_EQ(Mode(), 2);
+    device->Advance(28000);  // 48 s: exactly 12 s remain
+    form->BtnFForwardClick();
+    EXPECT_EQ(MediaPlayer->Position(), 48000u);
+    form->BtnPlayClick();  // pause
+    ASSERT_EQ(Mode(), 5);
+    form->BtnRewindClick();
+    EXPECT_EQ(MediaPlayer->Position(), 48000u) << "nothing while paused";
+}
+
+TEST_F(TransportTest, NextAndPreviousWrap) {
+    auto paths = AddTracks(3);
+    DoubleClick(2);
+    form->BtnNextClick();
+    EXPECT_EQ(CurrentTrack, 0);
+    EXPECT_EQ(Playing(), paths[0]);
+    EXPECT_TRUE(form->MP3_List->IsSelected(0));
+    form->BtnPrevClick();
+    EXPECT_EQ(CurrentTrack, 2);
+    EXPECT_EQ(Playing(), paths[2]);
+    form->BtnPrevClick();
+    EXPECT_EQ(CurrentTrack, 1);
+    EXPECT_EQ(Glyph(), ";");
+}
+
+TEST_F(TransportTest, PreviousWithOneRowDoesNothing) {
+    AddTracks(1);
+    DoubleClick(0);
+    device->ClearLog();
+    form->BtnPrevClick();
+    EXPECT_TRUE(device->Log().empty());
+}
+
+TEST_F(TransportTest, EndOfTrackFollowsRepeatShuffleReverse) {
+    auto paths = AddTracks(4, 1000);
+    DoubleClick(1);
+    RunToEnd();
+    EXPECT_EQ(CurrentTrack, 2) << "plain: the next row";
+    EXPECT_EQ(Glyph(), ";");
+
+    RepeatMode = 1;
+    ShuffleMode = 1;
+    RunToEnd();
+    EXPECT_EQ(CurrentTrack, 2) << "repeat wins over shuffle";
+
+    RepeatMode = 0;
+    for (int i = 0; i < 40; ++i) {
+        RunToEnd();
+        ASSERT_LT(CurrentTrack, 3) << "shuffle never picks the last row";
+    }
+
+    ShuffleMode = 0;
+    ReverseMode = 1;
+    DoubleClick(0);
+    RunToEnd();
+    EXPECT_EQ(CurrentTrack, 3) << "reverse wraps from row 0 to the last row";
+    RunToEnd();
+    EXPECT_EQ(CurrentTrack, 2);
+
+    ReverseMode = 0;
+    DoubleClick(3);
+    RunToEnd();
+    EXPECT_EQ(CurrentTrack, 0) << "the last row wraps to row 0";
+    EXPECT_EQ(Playing(), paths[0]);
+}
+
+TEST_F(TransportTest, SupersededPlaysDoNotSkipTracks) {
+    AddTracks(3, 1000);
+    form->MP3_List->SetItemIndex(0);
+    form->BtnPlayClick();  // a fresh start plays twice: the first play is superseded
+    Pump(20);
+    EXPECT_EQ(CurrentTrack, 0);
+    form->BtnStopClick();
+    Pump(20);
+    EXPECT_EQ(CurrentTrack, 0);
+    EXPECT_EQ(Mode(), 0);
+}
+
+TEST_F(TransportTest, DoubleClickOnArrowStripsIsRefused) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(1);
+    for (int y : {5, 170}) {
+        ListMouseY = y;
+        form->MP3_ListDblClick();
+        EXPECT_NE(Mode(), 2) << y;
+    }
+    ListMouseY = 11;  // on the strip's edge: not strictly inside
+    form->MP3_ListDblClick();
+    EXPECT_EQ(Mode(), 2);
+}
+
+TEST_F(TransportTest, DoubleClickOnMissingFileReportsAndRemovesTheRow) {
+    auto paths = AddTracks(3);
+    QFile::remove(QString::fromStdString(paths[1]));
+    DoubleClick(1);
+    ASSERT_EQ(modals.Texts().size(), 1u);
+    EXPECT_EQ(modals.Texts()[0], "ERROR: File does not exist or path is incorrect.");
+    EXPECT_EQ(form->RowCount(), 2);
+    EXPECT_EQ(TrackList[1].Path, paths[2]);
+}
+
+TEST_F(TransportTest, DoubleClickPlaysTheChosenRowsOwnRecord) {
+    // Two files of the same name in different folders share a display name.
+    const std::string a = Track("a/song.mp3"), b = Track("b/song.mp3");
+    QDir().mkpath(Folder("media/a"));
+    QDir().mkpath(Folder("media/b"));
+    for (const std::string& p : {a, b}) {
+        QFile f(QString::fromStdString(p));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    form->AppendTrack(TrackDisplayName(a), a);
+    form->AppendTrack(TrackDisplayName(b), b);
+    DoubleClick(0);
+    EXPECT_EQ(Playing(), a);
+    form->MP3_List->SetItemIndex(0);
+    form->BtnRemClick();
+    EXPECT_EQ(form->RowCount(), 1);
+    EXPECT_EQ(TrackList[0].Path, b) << "only the chosen row's record goes";
+}
+
+TEST_F(TransportTest, VolumeMenuAndBarStayInStep) {
+    AddTracks(1);
+    DoubleClick(0);
+    const std::pair<QAction*, int> items[] = {
+        {form->Vol_High, 0}, {form->Vol_Med, 4}, {form->Vol_Low, 8}, {form->Vol_Mute, 10}};
+    for (auto [item, position] : items) {
+        form->Vol_AllClick(item);
+        EXPECT_EQ(form->Volume->Position(), position);
+        EXPECT_EQ(device->StreamVolume(MediaPlayer->DeviceId()), 1000 - 100 * position);
+    }
+    const std::pair<int, QAction*> sync[] = {
+        {3, form->Vol_High}, {7, form->Vol_Med}, {9, form->Vol_Low}};
+    for (auto [position, item] : sync) {
+        form->Volume->SetPosition(position);
+        EXPECT_TRUE(item->isChecked()) << position;
+    }
+}
+
+TEST_F(TransportTest, RemovingThePlayingTrackPlaysItsSuccessor) {
+    auto paths = AddTracks(3);
+    form->Volume->SetPosition(6);
+    DoubleClick(1);
+    form->BtnRemClick();
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Playing(), paths[2]);
+    EXPECT_EQ(CurrentTrack, 1);
+    EXPECT_EQ(device->StreamVolume(MediaPlayer->DeviceId()), 400);
+}
+
+TEST_F(TransportTest, TickShowsRemainingTimeAndResetsWhenIdle) {
+    AddTracks(1, 70500);
+    DoubleClick(0);
+    form->hide();
+    form->TimerTick();
+    EXPECT_EQ(ApplicationTitle, "Time: 1:10");
+    device->Advance(10500);  // exactly one minute left
+    form->TimerTick();
+    EXPECT_EQ(ApplicationTitle, "Time: 1:00");
+    device->Advance(51000);
+    form->TimerTick();
+    EXPECT_EQ(ApplicationTitle, "Time: 0:09");
+
+    form->show();
+    form->TimerTick();
+    EXPECT_EQ(ApplicationTitle, "Tunewick");
+    EXPECT_EQ(form->Progress->Max(), 70);
+    EXPECT_EQ(form->Progress->Position(), 61);
+
+    form->BtnStopClick();
+    form->TimerTick();
+    EXPECT_EQ(form->Progress->Position(), 0);
+    EXPECT_EQ(MarqueeX, 205);
+    EXPECT_EQ(MarqueeBitmap->pixel(100, 15), ColorToRgb(MarqueeBackColor));
+}
+
+TEST_F(TransportTest, NameScrollsOutBeforeRestarting) {
+    AddTracks(1, 600000);
+    DoubleClick(0);
+    form->show();
+    int restartedAt = -1;
+    for (int tick = 0; tick < 400 && restartedAt < 0; ++tick) {
+        form->TimerTick();
+        if (MarqueeX == 205) restartedAt = tick;
+    }
+    ASSERT_GT(restartedAt, 205) << "a short name leaves the strip to the left first";
+}
+}  // namespace

@@ -1,0 +1,213 @@
+// The GStreamer device on generated media of every type, with a real-time fake sink or a
+// recording sink (CI has no sound card).
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "GstMediaDevice.h"
+#include "TestMedia.h"
+
+namespace {
+
+struct Note {
+    std::uint16_t id;
+    NotifyCode code;
+    std::uint8_t mode;  // device state as the handler sees it
+    std::uint32_t position;
+    std::uint32_t length;
+};
+
+class GstDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Media().Missing(), "") << "test media could not be generated";
+        device_.SetAudioSinkDescription("fakesink sync=true");
+        device_.SetNotifyHandler([this](std::uint16_t id, NotifyCode code) {
+            notes_.push_back(
+                {id, code, device_.Mode(id), device_.Position(id), device_.Length(id)});
+        });
+    }
+    static const TestMedia& Media() { return TestMedia::Get(); }
+    bool WaitNotes(std::size_t n, int timeoutMs = 5000) {
+        return QTest::qWaitFor([&] { return notes_.size() >= n; }, timeoutMs);
+    }
+    std::vector<NotifyCode> Codes() const {
+        std::vector<NotifyCode> codes;
+        for (const Note& n : notes_) codes.push_back(n.code);
+        return codes;
+    }
+
+    GstMediaDevice device_;
+    std::vector<Note> notes_;
+};
+
+class GstDeviceKindTest : public GstDeviceTest, public ::testing::WithParamInterface<MediaKind> {};
+
+TEST_P(GstDeviceKindTest, OpensPlaysPausesSeeksAndEndsWithOneNotification) {
+    const std::uint16_t id = device_.Open(Media().Path(GetParam().file), "");
+    ASSERT_NE(id, 0);
+    const std::uint32_t length = device_.Length(id);
+    EXPECT_NEAR(double(length), TestMedia::kLengthMs, 100.0);
+    EXPECT_EQ(device_.TrackLength(id, 1), length);
+    EXPECT_EQ(device_.TrackLength(id, 2), 0u);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), 0u);
+
+    // The position follows the clock while playing.
+    device_.Play(id);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    QTest::qWait(500);
+    const std::uint32_t played = device_.Position(id);
+    EXPECT_GE(played, 200u);
+    EXPECT_LE(played, 1100u);
+
+    // Paused, it holds still; resumed, it goes on from there.
+    device_.Pause(id);
+    EXPECT_EQ(device_.Mode(id), ModePaused);
+    const std::uint32_t paused = device_.Position(id);
+    QTest::qWait(200);
+    EXPECT_EQ(device_.Position(id), paused);
+    device_.Resume(id);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    QTest::qWait(300);
+    EXPECT_GE(device_.Position(id), paused + 100);
+    EXPECT_LE(device_.Position(id), paused + 900);
+
+    // A seek stops at the target, and play goes on from there.
+    device_.Seek(id, 1500);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), 1500u);
+    device_.Play(id);
+    QTest::qWait(200);
+    EXPECT_GE(device_.Position(id), 1550u);
+    EXPECT_LE(device_.Position(id), 2400u);
+
+    // The end: still playing, at the length, then exactly one successful notification.
+    device_.Seek(id, length - 400);
+    device_.Play(id);
+    ASSERT_TRUE(WaitNotes(3));
+    EXPECT_EQ(Codes(), (std::vector<NotifyCode>{NotifyCode::Aborted, NotifyCode::Aborted,
+                                                NotifyCode::Successful}));
+    EXPECT_EQ(notes_.back().id, id);
+    EXPECT_EQ(notes_.back().mode, ModePlaying);
+    EXPECT_EQ(notes_.back().position, length);
+    QTest::qWait(300);
+    EXPECT_EQ(notes_.size(), 3u);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    EXPECT_EQ(device_.Position(id), length);
+
+    // Play at the end completes at once; stop keeps the position; close forgets the id.
+    device_.Play(id);
+    ASSERT_TRUE(WaitNotes(4));
+    EXPECT_EQ(notes_.back().code, NotifyCode::Successful);
+    device_.Stop(id);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), length);
+    device_.Close(id);
+    EXPECT_EQ(device_.Mode(id), ModeNotReady);
+    EXPECT_EQ(device_.Position(id), 0u);
+    EXPECT_EQ(device_.Length(id), 0u);
+    QTest::qWait(50);
+    EXPECT_EQ(notes_.size(), 4u);
+}
+
+// Volume 0 is silence, and 500 is an eighth of the amplitude of 1000 (cubic scale).
+TEST_P(GstDeviceKindTest, VolumeScalesTheRecordedSamples) {
+    std::map<int, double> rms;
+    for (int volume : {1000, 500, 0}) {
+        const std::string recording = Media().Path(std::string("rec-") + GetParam().name + "-" +
+                                                   std::to_string(volume) + ".wav");
+        device_.SetAudioSinkDescription(
+            "audioconvert ! audio/x-raw,format=S16LE,channels=1 ! wavenc ! filesink location=\"" +
+            recording + "\"");
+        const std::uint16_t id = device_.Open(Media().Path(GetParam().file), "");
+        ASSERT_NE(id, 0);
+        device_.SetVolume(id, volume);
+        const std::size_t before = notes_.size();
+        device_.Play(id);
+        ASSERT_TRUE(WaitNotes(before + 1, 15000));
+        EXPECT_EQ(notes_.back().code, NotifyCode::Successful);
+        device_.Close(id);
+        rms[volume] = TestMedia::WavRms(recording);
+    }
+    EXPECT_GT(rms[1000], 100.0);
+    EXPECT_LT(rms[0], 1.0);
+    EXPECT_GT(rms[500] / rms[1000], 0.08);
+    EXPECT_LT(rms[500] / rms[1000], 0.18);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, GstDeviceKindTest, ::testing::ValuesIn(TestMedia::Kinds()),
+                         [](const auto& kind) { return std::string(kind.param.name); });
+
+TEST_F(GstDeviceTest, SupersededAndAbortedPlaysEachNotifyOnce) {
+    const std::uint16_t id = device_.Open(Media().Path("tone.wav"), "");
+    ASSERT_NE(id, 0);
+    device_.Play(id);
+    device_.Play(id);  // supersedes the first
+    device_.Pause(id);
+    device_.Stop(id);  // aborts the second, paused or not
+    device_.Play(id);
+    device_.Close(id);  // aborts the third
+    ASSERT_TRUE(WaitNotes(3));
+    QTest::qWait(100);
+    EXPECT_EQ(Codes(), (std::vector<NotifyCode>{NotifyCode::Superseded, NotifyCode::Aborted,
+                                                NotifyCode::Aborted}));
+    for (const Note& n : notes_) EXPECT_EQ(n.id, id);
+}
+
+TEST_F(GstDeviceTest, BadFilesFailSilentlyAndIdsCountSuccessfulOpens) {
+    const std::string ogg = Media().ReadAll("tone.ogg");
+    const std::string wav = Media().ReadAll("tone.wav");
+    std::mt19937 random(7);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise) c = char(random());
+    std::filesystem::create_directory(Media().Path("folder.mp3"));
+
+    const std::vector<std::pair<const char*, std::string>> bad{
+        {"missing", Media().Path("missing.mp3")},
+        {"empty", Media().Write("empty.mp3", "")},
+        {"truncated ogg", Media().Write("cut.ogg", ogg.substr(0, 60))},
+        {"truncated wav", Media().Write("cut.wav", wav.substr(0, 30))},
+        {"random bytes", Media().Write("noise.mp3", noise)},
+        {"directory", Media().Path("folder.mp3")},
+        {"unknown extension", Media().Write("tone.xyz", wav)},
+        {"no extension", Media().Write("tone", wav)},
+        {"empty path", ""},
+    };
+    EXPECT_EQ(device_.Open(Media().Path("tone.wav"), ""), 1);
+    for (const auto& [what, path] : bad) EXPECT_EQ(device_.Open(path, ""), 0) << what;
+    EXPECT_EQ(device_.Open(Media().Path("tone.wav"), "CD"), 0) << "no such device";
+    EXPECT_EQ(device_.Open(Media().Path("tone.ogg"), ""), 2);
+    device_.Close(1);
+    EXPECT_EQ(device_.Open(Media().Path("tone.wav"), ""), 3);
+
+    // Commands on 0 and on a closed id do nothing; status answers mode 0 and 0 ms.
+    for (std::uint16_t id : {std::uint16_t(0), std::uint16_t(1)}) {
+        device_.Play(id);
+        device_.Seek(id, 500);
+        device_.Pause(id);
+        device_.Resume(id);
+        device_.Stop(id);
+        device_.SetVolume(id, 500);
+        device_.Close(id);
+        EXPECT_EQ(device_.Mode(id), ModeNotReady);
+        EXPECT_EQ(device_.Position(id), 0u);
+        EXPECT_EQ(device_.Length(id), 0u);
+    }
+    EXPECT_EQ(device_.Mode(2), ModeStopped);
+    QTest::qWait(50);
+    EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
+    const std::string copy = Media().Write("tone-copy.xyz", Media().ReadAll("tone.wav"));
+    EXPECT_EQ(device_.Open(copy, ""), 0);
+    const std::uint16_t id = device_.Open(copy, "WaveAudio");
+    ASSERT_NE(id, 0);
+    EXPECT_NEAR(double(device_.Length(id)), TestMedia::kLengthMs, 100.0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The device rules (modes, end of play, notifications, volume) on the simulated device.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+#include "SimMediaDevice.h"
+
+// Readable codes in failure messages.
+void PrintTo(NotifyCode code, std::ostream* os) {
+    static const char* const names[] = {"?", "Successful", "Superseded", "?",      "Aborted",
+                                        "?", "?",          "?",          "Failure"};
+    *os << names[int(code) < 9 ? int(code) : 0];
+}
+
+namespace {
+
+class SimDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device_.AddFile("/m/a.mp3", 3000);
+        device_.AddFile("/m/b.wav", 2000);
+        device_.SetNotifyHandler([this](std::uint16_t id, NotifyCode code) {
+            codes_.push_back(code);
+            seen_.push_back({device_.Mode(id), device_.Position(id)});
+        });
+    }
+    std::vector<NotifyCode> Delivered() {
+        QCoreApplication::sendPostedEvents();
+        return codes_;
+    }
+
+    SimMediaDevice device_;
+    std::vector<NotifyCode> codes_;
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> seen_;  // mode, position per note
+};
+
+TEST_F(SimDeviceTest, ModesAndPositionFollowTheClock) {
+    const std::uint16_t id = device_.Open("/m/a.mp3", "");
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    device_.Play(id);
+    device_.Advance(1000);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    EXPECT_EQ(device_.Position(id), 1000u);
+    device_.Pause(id);
+    device_.Advance(500);
+    EXPECT_EQ(device_.Mode(id), ModePaused);
+    EXPECT_EQ(device_.Position(id), 1000u);
+    device_.Resume(id);
+    device_.Advance(500);
+    EXPECT_EQ(device_.Position(id), 1500u);
+    device_.Stop(id);
+    device_.Advance(500);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), 1500u);
+    device_.Seek(id, 2500);
+    EXPECT_EQ(device_.Position(id), 2500u);
+    device_.Seek(id, 9999);  // clamped to the length
+    EXPECT_EQ(device_.Position(id), 3000u);
+    device_.Pause(id);  // pausing a stopped device changes nothing
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+}
+
+TEST_F(SimDeviceTest, EndOfPlayStaysPlayingAtTheLengthThenNotifiesOnce) {
+    const std::uint16_t id = device_.Open("/m/a.mp3", "");
+    device_.Play(id);
+    device_.Advance(2999);
+    EXPECT_EQ(device_.Position(id), 2999u);
+    device_.Advance(2000);
+    EXPECT_TRUE(codes_.empty()) << "notifications are queued, never delivered inside a call";
+    EXPECT_EQ(Delivered(), std::vector<NotifyCode>{NotifyCode::Successful});
+    EXPECT_EQ(seen_[0], std::make_pair(std::uint8_t(ModePlaying), 3000u));
+    device_.Advance(1000);
+    EXPECT_EQ(Delivered().size(), 1u);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    EXPECT_EQ(device_.Position(id), 3000u);
+}
+
+// Runs a script of commands on one id: "play pause advance:5000 seek:10 ...".
+void RunScript(SimMediaDevice& d, std::uint16_t id, const std::string& script) {
+    std::istringstream words(script);
+    for (std::string w; words >> w;) {
+        const auto colon = w.find(':');
+        const std::string op = w.substr(0, colon);
+        const std::uint32_t arg = colon == std::string::npos ? 0 : std::stoul(w.substr(colon + 1));
+        if (op == "play")
+            d.Play(id);
+        else if (op == "stop")
+            d.Stop(id);
+        else if (op == "pause")
+            d.Pause(id);
+        else if (op == "resume")
+            d.Resume(id);
+        else if (op == "seek")
+            d.Seek(id, arg);
+        else if (op == "close")
+            d.Close(id);
+        else if (op == "advance")
+            d.Advance(arg);
+        else if (op == "fail")
+            d.FailStreams();
+        else
+            ADD_FAILURE() << "unknown command " << op;
+    }
+}
+
+// Every play ends in exactly one notification (each script ends with a close).
+TEST_F(SimDeviceTest, EachPlayEndsInOneNotification) {
+    using N = NotifyCode;
+    const std::vector<std::pair<std::string, std::vector<NotifyCode>>> cases{
+        {"stop", {}},
+        {"play play", {N::Superseded, N::Aborted}},
+        {"play stop", {N::Aborted}},
+        {"play seek:10", {N::Aborted}},
+        {"play pause stop", {N::Aborted}},
+        {"play pause resume advance:5000", {N::Successful}},
+        {"play advance:5000 pause resume", {N::Successful}},
+        {"play advance:5000 play", {N::Successful, N::Successful}},
+        {"play advance:5000 stop play", {N::Successful, N::Successful}},
+        {"seek:3000 play", {N::Successful}},
+        {"play fail play", {N::Failure, N::Failure}},
+    };
+    for (const auto& [script, codes] : cases) {
+        const std::uint16_t id = device_.Open("/m/a.mp3", "");
+        codes_.clear();
+        RunScript(device_, id, script + " close");
+        EXPECT_EQ(Delivered(), codes) << script;
+    }
+}
+
+TEST_F(SimDeviceTest, ABrokenStreamStopsAndPlaysNoMore) {
+    const std::uint16_t id = device_.Open("/m/a.mp3", "");
+    device_.Play(id);
+    device_.Advance(700);
+    device_.FailStreams();
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), 700u);
+    device_.Play(id);
+    device_.Advance(700);
+    EXPECT_EQ(device_.Mode(id), ModeStopped);
+    EXPECT_EQ(device_.Position(id), 700u);
+}
+
+TEST_F(SimDeviceTest, UnknownFilesAndTypesFailAndClosedIdsAnswerZero) {
+    EXPECT_EQ(device_.Open("/m/none.mp3", ""), 0);
+    EXPECT_EQ(device_.Open("/m/a.mp3", "CD"), 0);
+    const std::uint16_t a = device_.Open("/m/a.mp3", "");
+    const std::uint16_t b = device_.Open("/m/b.wav", "");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    device_.Close(a);
+    device_.Play(a);
+    EXPECT_EQ(device_.Mode(a), ModeNotReady);
+    EXPECT_EQ(device_.Length(a), 0u);
+    EXPECT_EQ(device_.Length(b), 2000u);
+    EXPECT_EQ(device_.Open("/m/a.mp3", ""), 3);
+    EXPECT_TRUE(Delivered().empty());
+}
+
+// The last volume set on an open device carries over to the next open; out-of-range
+// values are clamped, and a volume for no device changes nothing.
+TEST_F(SimDeviceTest, VolumeClampsAndCarriesOverToTheNextOpen) {
+    std::uint16_t id = device_.Open("/m/a.mp3", "");
+    EXPECT_EQ(device_.StreamVolume(id), 1000);
+    device_.SetVolume(id, 300);
+    EXPECT_EQ(device_.StreamVolume(id), 300);
+    device_.SetVolume(0, 900);
+    device_.Close(id);
+    id = device_.Open("/m/a.mp3", "");
+    EXPECT_EQ(device_.StreamVolume(id), 300);
+    device_.SetVolume(id, -5);
+    EXPECT_EQ(device_.StreamVolume(id), 0);
+    device_.SetVolume(id, 2000);
+    EXPECT_EQ(device_.StreamVolume(id), 1000);
+}
+
+}  // namespace

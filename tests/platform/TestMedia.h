@@ -1,0 +1,37 @@
+#pragma once
+// Short test media of every type the player opens, generated once per test binary with
+// GStreamer pipelines (and a MIDI file written byte by byte) into a private folder.
+#include <QTemporaryDir>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MediaKind {
+    const char* name;  // test name suffix
+    const char* file;  // file name inside the folder
+};
+
+class TestMedia {
+  public:
+    static constexpr std::uint32_t kLengthMs = 3000;
+
+    // The shared folder; generation failures are reported by Missing().
+    static const TestMedia& Get();
+    // Every type, mp3 twice: with a Xing header and without (CBR, no duration in the stream).
+    static const std::vector<MediaKind>& Kinds();
+
+    std::string Path(const std::string& file) const;
+    // Writes bytes into a new file of the folder and returns its path.
+    std::string Write(const std::string& file, const std::string& bytes) const;
+    std::string ReadAll(const std::string& file) const;
+    // Kinds whose file could not be generated, comma-separated ("" when all exist).
+    const std::string& Missing() const { return missing_; }
+
+    // Root-mean-square of the 16-bit samples of a WAV file's data chunk; -1 if unreadable.
+    static double WavRms(const std::string& path);
+
+  private:
+    TestMedia();
+    QTemporaryDir dir_;
+    std::string missing_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Answers the modal boxes and file dialogs a test provokes, so nothing is left waiting:
+// message boxes are recorded (caption and text) and closed; file dialogs get the next
+// queued answer (a path to select, or cancel).
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <deque>
+#include <string>
+#include <vector>
+
+class ModalWatcher : public QObject {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    ModalWatcher() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+
+    // The next file dialog selects these names (joined as the dialog's file-name field
+    // expects) in folder, or is cancelled when names is empty.
+    void QueueDialogAnswer(const QString& folder, const QStringList& names) {
+        answers_.push_back({folder, names});
+    }
+
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    std::vector<QString> Texts() const {
+        std::vector<QString> t;
+        for (const Box& b : boxes_) t.push_back(b.text);
+        return t;
+    }
+    void Clear() { boxes_.clear(); }
+    int DialogsSeen() const { return dialogs_; }
+
+private:
+    struct Answer {
+        QString folder;
+        QStringList names;
+    };
+
+    void Poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->isModal()) w = top;
+        }
+        if (!w) return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            ++dialogs_;
+            if (answers_.empty()) {
+                dialog->reject();
+                return;
+            }
+            Answer a = answers_.front();
+            answers_.pop_front();
+            if (a.names.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(a.folder);
+            QStringList quoted;
+            for (const QString& n : a.names) quoted << (a.names.size() > 1 ? "\"" + n + "\"" : n);
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(quoted.join(' '));
+            else
+                dialog->selectFile(a.names.front());
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    }
+
+    QTimer timer_;
+    std::vector<Box> boxes_;
+    std::deque<Answer> answers_;
+    int dialogs_ = 0;
+};

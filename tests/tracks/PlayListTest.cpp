@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "PlayList.h"
+#include "PlaylistReader.h"
+#include "PlaylistWriter.h"
+
+TEST(PlayList, DisplayName) {
+    struct Case {
+        std::string path, name;
+    } cases[] = {
+        {"/music/song.mp3", " song."},  // three characters dropped, the dot stays
+        {"/music/song.flac", " song.f"},
+        {"song.mp3", " song."},  // no folder
+        {"/music/abc", " "},     // three characters or fewer: the blank alone
+        {"/music/ab", " "},
+        {"/music/", " "},
+        {"", " "},
+        {"/a/b:c/x:track.ogg", " track."},  // ':' ends a folder part too
+        {"File0 =/m/one.wav", " one."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrackDisplayName(c.path), c.name) << c.path;
+}
+
+TEST(PlayList, StoredNameIsCutTo100) {
+    const std::string file(103, 'n');
+    const PlayList t = MakeTrack(TrackDisplayName("/m/" + file), "/m/" + file);
+    EXPECT_EQ(t.Name, " " + std::string(99, 'n'));
+    EXPECT_EQ(t.Path, "/m/" + file);
+    EXPECT_EQ(MakeTrack(std::string(100, 'x'), "p").Name.size(), 100u);
+    EXPECT_EQ(MakeTrack("short", "p").Name, "short");
+}
+
+TEST(PlayList, PathParts) {
+    EXPECT_EQ(ExtensionOf("/a.b/song.MP3"), ".MP3");
+    EXPECT_EQ(ExtensionOf("/a.b/song"), "");  // a dot in a folder is not an extension
+    EXPECT_EQ(ExtensionOf("/x/list.twkl"), ".twkl");
+    EXPECT_EQ(FolderOf("/x/y/list.pls"), "/x/y/");
+    EXPECT_EQ(FolderOf("list.pls"), "");
+    EXPECT_EQ(LowerAscii("AbC\xC9"), "abc\xC9");
+}
+
+TEST(PlayList, HasTrackPathComparesExactly) {
+    const std::vector<PlayList> tracks = {{" a.", "/m/a.mp3"}, {"", ""}};
+    EXPECT_TRUE(HasTrackPath(tracks, "/m/a.mp3"));
+    EXPECT_FALSE(HasTrackPath(tracks, "/m/A.mp3"));
+    EXPECT_FALSE(HasTrackPath(tracks, "/m//a.mp3"));
+    EXPECT_TRUE(HasTrackPath(tracks, ""));  // the free record's empty path
+}
+
+TEST(PlayList, FormatByExtension) {
+    struct Case {
+        std::string path;
+        PlaylistFormat load, save;
+    } cases[] = {
+        {"/l/a.twk", PlaylistFormat::Twk, PlaylistFormat::Twk},
+        {"/l/a.TWKL", PlaylistFormat::Twk, PlaylistFormat::Twk},
+        {"/l/a.M3U", PlaylistFormat::M3u, PlaylistFormat::M3u},
+        {"/l/a.Pls", PlaylistFormat::Pls, PlaylistFormat::Pls},
+        {"/l/a.twklx", PlaylistFormat::None, PlaylistFormat::None},
+        {"/l/a.mp3", PlaylistFormat::None, PlaylistFormat::None},
+        {"/l/pls", PlaylistFormat::None, PlaylistFormat::None},
+        {"/l.pls/a", PlaylistFormat::None, PlaylistFormat::None},
+        {"", PlaylistFormat::None, PlaylistFormat::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlaylistFormatForLoad(c.path), c.load) << c.path;
+        EXPECT_EQ(PlaylistFormatForSave(c.path), c.save) << c.path;
+    }
+}

@@ -1,0 +1,101 @@
+// The main form's ways of adding tracks: the add dialog and files dropped on the window.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <array>
+
+#include "Globals.h"
+#include "PlayList.h"
+#include "TFrmMain.h"
+#include "TNWK_DLL.h"
+#include "TSkinListBox.h"
+#include "TextRoutines.h"
+
+namespace {
+bool IsOneOf(const std::string& ext, std::initializer_list<const char*> list) {
+    for (const char* e : list)
+        if (ext == e) return true;
+    return false;
+}
+
+// Clears DialogOpen however the add command ends.
+struct DialogGuard {
+    DialogGuard() { DialogOpen = 1; }
+    ~DialogGuard() { DialogOpen = 0; }
+};
+}  // namespace
+
+void TFrmMain::BtnAddClick() {
+    if (DialogOpen) return;
+    DialogGuard guard;
+    const std::string start = FolderExists(LastAddFolder) ? LastAddFolder : DefaultFolder();
+    std::string result = DllOpenSaveDialog(1, start);
+    if (SameTextPrefix(result, "CANC", 4)) return;
+
+    std::vector<std::string> paths;
+    std::string prefix, folder;
+    const auto bar = result.find('|');
+    if (bar == std::string::npos) {
+        paths.push_back(result);
+        folder = FolderOf(result);
+    } else {
+        prefix = result.substr(0, bar) + "/";
+        std::string rest = result.substr(bar + 1);
+        std::size_t from = 0;
+        while (from < rest.size()) {
+            auto next = rest.find('|', from);
+            if (next == std::string::npos) next = rest.size();
+            paths.push_back(prefix + rest.substr(from, next - from));
+            from = next + 1;
+        }
+    }
+
+    const bool wasEmpty = RowCount() == 0;
+    bool duplicate = false;
+    for (const std::string& path : paths) {
+        if (HasTrackPath(TrackList, path))
+            duplicate = true;
+        else
+            AppendTrack(TrackDisplayName(path), path);
+    }
+    if (duplicate) DllMsg(0);
+    if (!prefix.empty()) LastAddFolder = prefix;
+    if (!folder.empty()) LastAddFolder = folder;
+    if (wasEmpty) MP3_List->SelectItem(0, true);
+    NotifyStateChanged();
+}
+
+void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
+    bool duplicate = false;
+    for (const std::string& path : paths) {
+        // The extension is compared as dropped: case matters, cut to five characters.
+        const std::string ext = ExtensionOf(path).substr(0, 5);
+        if (IsOneOf(ext, {".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid"})) {
+            if (HasTrackPath(TrackList, path))
+                duplicate = true;
+            else
+                AppendTrack(TrackDisplayName(path), path);
+        } else if (IsOneOf(ext, {".twk", ".twkl", ".pls", ".m3u"})) {
+            DroppedListPath = path;
+            BtnLoadClick();
+        } else {
+            DllMsg(8);
+        }
+    }
+    if (duplicate) DllMsg(0);
+    NotifyStateChanged();
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    event->acceptProposedAction();
+    if (!paths.empty()) WMDropFiles(paths);
+}

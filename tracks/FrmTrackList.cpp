@@ -1,0 +1,72 @@
+// The main form's track-list operations: records and rows kept in step (record k is row k).
+#include <QCursor>
+
+#include "Globals.h"
+#include "TFrmMain.h"
+#include "TMciPlayer.h"
+#include "TSkinButton.h"
+#include "TSkinListBox.h"
+
+int TFrmMain::RowCount() const {
+    return MP3_List->Items().Count();
+}
+
+void TFrmMain::AppendTrack(const std::string& name, const std::string& path) {
+    const int n = RowCount();
+    // Grow by exactly one record when fewer than two free records are left.
+    if (TrackList.size() <= static_cast<std::size_t>(n) + 1) TrackList.emplace_back();
+    PlayList& record = TrackList[static_cast<std::size_t>(n)];
+    record.Name = name.substr(0, 100);
+    record.Path = path;
+    MP3_List->Items().Add(
+        QString::fromLocal8Bit(record.Name.data(), qsizetype(record.Name.size())));
+}
+
+void TFrmMain::BtnRemClick() {
+    const int rows = RowCount();
+    const int saved = MP3_List->ItemIndex();
+    if (rows == 0 || saved < 0 || saved > rows - 1) return;
+    // The chosen row's own record is removed, never a same-named one elsewhere.
+    bool removedPlaying = false;
+    if (MediaPlayer->Mode() == 2 && CurrentTrack == saved) {
+        MediaPlayer->Stop();
+        MediaPlayer->Close();
+        BtnPlay->SetCaption(QStringLiteral("4"));
+        SPop_Play->setText(QStringLiteral("Play"));
+        removedPlaying = true;
+    }
+    // Compacting keeps the array's length: the record leaves, a free one joins the end.
+    TrackList.erase(TrackList.begin() + saved);
+    TrackList.emplace_back();
+    MP3_List->Items().Delete(saved);
+    if (saved < RowCount()) {
+        MP3_List->SelectItem(saved, true);
+        MP3_List->SetItemIndex(saved);
+    } else {
+        if (saved >= 1) MP3_List->SelectItem(saved - 1, true);
+        MP3_List->SetItemIndex(saved - 1);
+    }
+    CurrentTrack = MP3_List->ItemIndex();
+
+    if (removedPlaying) {
+        const std::size_t c = CurrentTrack >= 0 ? std::size_t(CurrentTrack) : 0;
+        MediaPlayer->FileName = c < TrackList.size() ? TrackList[c].Path : std::string();
+        MediaPlayer->Open();
+        MediaPlayer->SetTimeFormat(0);
+        MediaPlayer->Play();
+        VolumeChange();
+    }
+    NotifyStateChanged();
+}
+
+void TFrmMain::ClearTrackList() {
+    if (MediaPlayer->Mode() == 2) MediaPlayer->Stop();
+    if (BtnPlay->Caption() == QStringLiteral(";")) BtnPlay->SetCaption(QStringLiteral("4"));
+    TrackList.assign(10, PlayList{});
+    MP3_List->Items().Clear();
+    NotifyStateChanged();
+}
+
+void TFrmMain::MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+    if (button == Qt::RightButton) PPop->popup(QCursor::pos());
+}

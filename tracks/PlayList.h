@@ -1,0 +1,35 @@
+#pragma once
+// One track of the track list, and the helpers that name tracks and read their paths.
+// Paths are native: '/' separates folders; a folder "with its trailing separator" ends in '/'.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PlayList {
+    std::string Name;  // display name, also the row text; at most kMaxTrackNameLength bytes
+    std::string Path;  // full path of the audio file
+};
+
+inline constexpr std::size_t kMaxTrackNameLength = 100;
+
+// A record as stored: the name cut to kMaxTrackNameLength bytes.
+PlayList MakeTrack(std::string name, std::string path);
+
+// The text after the last '/' or ':' of path; the whole path when it has neither.
+std::string_view FileNamePart(std::string_view path);
+
+// The path up to and including its last '/'; empty when it has none.
+std::string FolderOf(std::string_view path);
+
+// From the last '.' of the file-name part, dot included; empty when that part has no '.'.
+std::string ExtensionOf(std::string_view path);
+
+std::string LowerAscii(std::string_view text);
+
+// A blank followed by the file-name part less its last three characters (just the blank
+// when that part has three characters or fewer). Not cut: MakeTrack cuts when storing.
+std::string TrackDisplayName(std::string_view path);
+
+// True when any record, free ones included, holds exactly this path (byte for byte).
+bool HasTrackPath(const std::vector<PlayList>& tracks, std::string_view path);

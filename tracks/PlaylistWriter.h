@@ -1,0 +1,27 @@
+#pragma once
+// The three playlist formats as the player writes them: 8-bit text, every line ended by
+// CR LF. Only records in use (non-empty Name) are written. A record whose Name or Path
+// holds a line end is left out: it would break the file into lines that read back as
+// other entries.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PlayList.h"
+#include "PlaylistReader.h"
+
+// By the extension, lowered and cut to 5 characters: ".twk" TWK, ".m3u" M3U, ".pls" PLS.
+// ".twkl", which the reader takes as TWK, is written as TWK too.
+PlaylistFormat PlaylistFormatForSave(std::string_view path);
+
+// "File" + record index + " =" + Path for each record in use.
+std::string FormatTwk(const std::vector<PlayList>& tracks);
+// "#EXTM3U", then "#EXTINF:000," + Name and Path for each record in use.
+std::string FormatM3u(const std::vector<PlayList>& tracks);
+// "[playlist]", File/Title/Length lines numbered from 1, "NumberOfEntries=" + rowCount,
+// "Version=2".
+std::string FormatPls(const std::vector<PlayList>& tracks, int rowCount);
+
+// Writes tracks in the format of path's extension (atomically). False when the extension
+// selects no format (nothing is written) or the file cannot be written.
+bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks, int rowCount);
