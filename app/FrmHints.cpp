@@ -1,10 +1,15 @@
 // The program's own hint window, and the track list's hint naming the row under the mouse.
 #include "Globals.h"
 #include "TFrmMain.h"
+#include "THintController.h"
 #include "TSkinListBox.h"
 
 void TFrmMain::InstallHintWindow() {
-    // Wired to THintController once the hint window lands.
+    delete hintController_;
+    hintController_ = new THintController(this);
+    hintController_->ShowHintEnabled = [this] { return ShowHint(); };
+    // The hint's face follows the theme in force when it is shown.
+    hintController_->Window()->FaceColor = [] { return ThemeFaceColor; };
 }
 
 void TFrmMain::MP3_ListMouseMove(Qt::KeyboardModifiers, int x, int y) {

@@ -1,6 +1,7 @@
 // Both popup menus of the main window: every item under its component name and exact
 // caption (trailing blanks kept), the sub-menus, radio groups and check items.
 #include "Globals.h"
+#include "OwnerDrawMenu.h"
 #include "TFrmMain.h"
 
 namespace {
@@ -11,11 +12,26 @@ QAction* Item(QMenu* menu, const char* name, const char* caption) {
 }
 
 QMenu* SubMenu(QWidget* owner, QMenu* parent, const char* name, const char* caption, QAction** item) {
-    auto* m = new QMenu(QString::fromLatin1(caption), owner);
+    auto* m = new OwnerDrawMenu(QString::fromLatin1(caption), owner);
     m->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
     *item = parent->addMenu(m);
     (*item)->setObjectName(QString::fromLatin1(name));
     return m;
+}
+
+using DrawMember = void (TFrmMain::*)(QAction*, Canvas&, const TRect&, bool);
+
+// Binds the form's draw handler to items of one menu, whose captions start at captionLeft.
+void Draw(TFrmMain* form, QMenu* menu, int captionLeft, DrawMember handler,
+          std::initializer_list<QAction*> items) {
+    auto* m = static_cast<OwnerDrawMenu*>(menu);
+    m->SetCaptionLeft(captionLeft);
+    m->SetFontFace([] { return MenuFontName; });
+    for (QAction* a : items)
+        m->SetDrawHandler(a, [form, handler](QAction* item, Canvas& canvas, const TRect& rect,
+                                             bool selected) {
+            (form->*handler)(item, canvas, rect, selected);
+        });
 }
 
 void MakeRadio(QActionGroup* group, std::initializer_list<QAction*> items) {
@@ -28,7 +44,7 @@ void MakeRadio(QActionGroup* group, std::initializer_list<QAction*> items) {
 }  // namespace
 
 void TFrmMain::CreateMenus() {
-    SPop = new QMenu(this);
+    SPop = new OwnerDrawMenu(this);
     SPop->setObjectName(QStringLiteral("SPop"));
     SPop_VolMenu = SubMenu(this, SPop, "SPop_Vol", "Volume                 ", &SPop_Vol);
     Vol_High = Item(SPop_VolMenu, "Vol_High", "High             ");
@@ -48,7 +64,7 @@ void TFrmMain::CreateMenus() {
     SPop_Show = Item(SPop, "SPop_Show", "Show");
     SPop_Exit = Item(SPop, "SPop_Exit", "E&xit");
 
-    PPop = new QMenu(this);
+    PPop = new OwnerDrawMenu(this);
     PPop->setObjectName(QStringLiteral("PPop"));
     PPop_Clear = Item(PPop, "PPop_Clear", "Clear ");
     PPop_Rem = Item(PPop, "PPop_Rem", "Remove         ");
@@ -73,6 +89,21 @@ void TFrmMain::CreateMenus() {
     PPop_Quick = Item(PPop_HlpMenu, "PPop_Quick", "Quick Keys");
     PPop_Ext = Item(PPop_HlpMenu, "PPop_Ext", "Extended Keys");
     PPop_Changes = Item(PPop_HlpMenu, "PPop_Changes", "Latest Changes     ");
+
+    Draw(this, SPop, 40, &TFrmMain::SPop_DrawItem,
+         {SPop_Vol, SPop_Actions, SPop_Play, SPop_Stop, SPop_Prev, SPop_Next, SPop_Show,
+          SPop_Exit});
+    Draw(this, SPop_VolMenu, 20, &TFrmMain::Vol_DrawItem, {Vol_High, Vol_Med, Vol_Low, Vol_Mute});
+    Draw(this, SPop_ActionsMenu, 15, &TFrmMain::Act_DrawItem,
+         {Act_Add, Act_Rem, Act_Save, Act_Load});
+    Draw(this, PPop, 15, &TFrmMain::PPop_DrawItem,
+         {PPop_Clear, PPop_Rem, PPop_Options, PPop_About, PPop_Hlp});
+    Draw(this, PPop_OptionsMenu, 15, &TFrmMain::PPop_DrawItem, {PPop_CT});
+    Draw(this, PPop_OptionsMenu, 15, &TFrmMain::SPop_DrawCheckItem,
+         {PPop_Repeat, PPop_Shuf, PPop_RT, PPop_SH, PPop_MTT});
+    Draw(this, PPop_CTMenu, 15, &TFrmMain::SPop_DrawCheckItem, {CT_0, CT_1, CT_2, CT_3, CT_4});
+    Draw(this, PPop_HlpMenu, 15, &TFrmMain::PPop_DrawItem,
+         {PPop_FAQ, PPop_Gen, PPop_Quick, PPop_Ext, PPop_Changes});
 
     for (QAction* a : {CT_0, CT_1, CT_2, CT_3, CT_4})
         connect(a, &QAction::toggled, this, [this, a](bool on) {

@@ -125,6 +125,14 @@ public:
     // Themes.
     void SelectTheme(std::uint8_t k);
 
+    // Owner drawing of the popup menus' items, in the current theme's colours.
+    void SPop_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected);
+    void Vol_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected);
+    void Act_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected);
+    void PPop_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected);
+    void SPop_DrawCheckItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected);
+    void DrawMenuBanner(Canvas& canvas);
+
     // Query protocol.
     void WMCopyData(const QByteArray& message);
     bool SendCopyDataReply(const std::string& reply, const std::string& className,

@@ -26,9 +26,8 @@ bool GstreamerReady() {
 }
 }  // namespace
 
-GstMediaDevice::GstMediaDevice() {
-    GstreamerReady();
-}
+// GStreamer starts with the first open, so the window appears without waiting for it.
+GstMediaDevice::GstMediaDevice() = default;
 
 GstMediaDevice::~GstMediaDevice() {
     CloseAll();

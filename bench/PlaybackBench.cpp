@@ -1,0 +1,148 @@
+// Playback on the real GStreamer device (fakesink in real time) through the shown form:
+// double-click to mode 2 and to audible (the position moving) per type, fast-forward
+// seeks, and the 100 ms display tick with the window shown and hidden.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "BenchForm.h"
+#include "BenchMedia.h"
+#include "Globals.h"
+#include "TFrmMain.h"
+#include "TMciPlayer.h"
+#include "TSkinListBox.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double kTrackSeconds = 30;
+constexpr double kDeadlineSeconds = 5;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// One row per kind, in BenchMedia::Kinds() order; a kind whose encoder failed has "".
+const std::vector<std::string>& Tracks() {
+    static const std::vector<std::string> tracks = [] {
+        BenchMedia media(BenchForm::Get().Folder("media"));
+        std::vector<std::string> made;
+        TFrmMain& form = BenchForm::Get().Form();
+        for (const std::string& kind : BenchMedia::Kinds()) {
+            made.push_back(media.Make(kind, kTrackSeconds));
+            const std::string& path = made.back();
+            form.AppendTrack(" " + path.substr(path.rfind('/') + 1), path);
+        }
+        return made;
+    }();
+    return tracks;
+}
+
+// Waits, without running the event loop, until the device's position passes `past` ms.
+bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
+    while (MediaPlayer->Position() <= past) {
+        if (Seconds(since) > kDeadlineSeconds) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+void ChooseRow(int row) {
+    BenchForm::Get().Form().MP3_List->SetItemIndex(row);
+    ListMouseY = 50;  // clear of the arrow strips
+}
+
+bool StartRow(int row) {
+    ChooseRow(row);
+    BenchForm::Get().Form().MP3_ListDblClick();
+    const bool playing = WaitPositionPast(0, Clock::now());
+    BenchForm::Pump(10);
+    return playing;
+}
+
+void DoubleClick(benchmark::State& state) {
+    const int row = int(state.range(0));
+    state.SetLabel(BenchMedia::Kinds()[std::size_t(row)]);
+    if (Tracks()[std::size_t(row)].empty()) {
+        state.SkipWithError("the medium could not be generated");
+        return;
+    }
+    TFrmMain& form = BenchForm::Get().Form();
+    for (auto _ : state) {
+        form.BtnStopClick();
+        BenchForm::Pump(20);  // the stop's notification is handled outside the timing
+        ChooseRow(row);
+        const auto start = Clock::now();
+        form.MP3_ListDblClick();
+        const double toMode2 = Seconds(start);
+        const bool audible = MediaPlayer->Mode() == 2 && WaitPositionPast(0, start);
+        state.SetIterationTime(Seconds(start));
+        state.counters["mode2_ms"] = toMode2 * 1000;
+        if (!audible) state.SkipWithError("the track did not start playing");
+    }
+}
+
+// BtnFForwardClick (seek 12 s on and play) until the position moves past the new spot.
+void FastForward(benchmark::State& state) {
+    const int row = int(state.range(0));
+    state.SetLabel(BenchMedia::Kinds()[std::size_t(row)]);
+    if (Tracks()[std::size_t(row)].empty()) {
+        state.SkipWithError("the medium could not be generated");
+        return;
+    }
+    TFrmMain& form = BenchForm::Get().Form();
+    for (auto _ : state) {
+        const std::uint32_t length = MediaPlayer->TrackLength(1);
+        if (CurrentTrack != row || MediaPlayer->Mode() != 2 ||
+            MediaPlayer->Position() + 13000 >= length) {
+            if (!StartRow(row)) {
+                state.SkipWithError("the track did not start playing");
+                break;
+            }
+        }
+        const std::uint32_t before = MediaPlayer->Position();
+        const auto start = Clock::now();
+        form.BtnFForwardClick();
+        const bool moved = WaitPositionPast(before + 12000, start);
+        state.SetIterationTime(Seconds(start));
+        if (!moved) state.SkipWithError("the seek did not land");
+        BenchForm::Pump(5);
+    }
+}
+
+// One TimerTick while an mp3 plays; range(0) = 1 with the window minimised.
+void DisplayTick(benchmark::State& state) {
+    const bool hidden = state.range(0) == 1;
+    TFrmMain& form = BenchForm::Get().Form();
+    Tracks();
+    if (!StartRow(1)) {
+        state.SkipWithError("the track did not start playing");
+        return;
+    }
+    if (hidden) form.showMinimized();
+    BenchForm::Pump(50);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        form.TimerTick();
+        state.SetIterationTime(Seconds(start));
+    }
+    if (hidden) form.showNormal();
+    BenchForm::Pump(50);
+}
+
+void AllKinds(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < int(BenchMedia::Kinds().size()); ++i) b->Arg(i);
+}
+
+void SeekableKinds(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < int(BenchMedia::Kinds().size()); ++i)
+        if (BenchMedia::Kinds()[std::size_t(i)] != "mid") b->Arg(i);
+}
+
+BENCHMARK(DoubleClick)->Name("playback/double_click")->Apply(AllKinds)->Iterations(1)
+    ->Repetitions(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FastForward)->Name("playback/fast_forward")->Apply(SeekableKinds)->Iterations(1)
+    ->Repetitions(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DisplayTick)->Name("playback/tick")->Arg(0)->Arg(1)->Iterations(100)->Repetitions(7)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+}  // namespace
