@@ -23,7 +23,7 @@ TColor SystemColorValue(int index) {
         case 16: return 0xA0A0A0;  // button shadow
         case 17: return 0x6D6D6D;  // grey text
         case 18: return 0x000000;  // button text
-        case 19: return 0x4D4D4D;  // inactive caption text
+        case 19: return 0xF8E4D8;  // inactive caption text (a light blue that the blue theme builds on)
         case 20: return 0xFFFFFF;  // button highlight
         case 21: return 0x696969;  // 3D dark shadow
         case 22: return 0xE3E3E3;  // 3D light

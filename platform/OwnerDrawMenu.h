@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
-#include <QPointer>
 #include <functional>
 
 #include "Canvas.h"
@@ -27,25 +26,26 @@ class OwnerDrawMenu : public QMenu {
 
     // Measuring: items are as wide as CaptionLeft + the widest caption (trailing blanks
     // count) + room for the sub-menu arrow; the caption font is the canvas font with the
-    // face that FontFace answers at measuring time (so it may be set after the menu).
+    // face that the SetFontFace function answers at measuring time (so it may be set after the
+    // menu).
     void SetCaptionLeft(int x) { captionLeft_ = x; }
     int CaptionLeft() const { return captionLeft_; }
     void SetFontFace(std::function<QString()> face) { fontFace_ = std::move(face); }
-    // The canvas font as every item starts with it: the face only changes for measuring.
-    TFont CanvasFont() const;
-    TFont CaptionFont() const;
     QSize MeasureItem(const QString& caption) const;
 
     // The whole menu as it is painted now, at its current size.
     QImage Render() const;
 
-    // Space right of the captions, left for the sub-menu arrow as the platform draws it.
-    static constexpr int kRightRoom = 24;
-
   protected:
     void paintEvent(QPaintEvent*) override;
 
   private:
+    // Space right of the captions, left for the sub-menu arrow as the platform draws it.
+    static constexpr int kRightRoom = 24;
+
+    // The canvas font as every item starts with it, and that font in the caption face.
+    TFont CanvasFont() const;
+    TFont CaptionFont() const;
     void PaintItem(QAction* item, Canvas& canvas) const;
 
     QHash<QAction*, DrawHandler> handlers_;

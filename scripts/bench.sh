@@ -1,0 +1,134 @@
+#!/bin/bash
+# `make bench`: builds the benchmarks in release mode (build-bench/), runs them and the
+# whole-process measurements, and prints one table (median, min-max spread, target).
+# Whole-process figures run the real program under Xvfb with a private D-Bus session;
+# media and playlists are generated here and by the benchmarks themselves.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BENCH_BUILD:-$ROOT/build-bench}"
+STARTUP_RUNS="${STARTUP_RUNS:-10}"
+CPU_RUNS="${CPU_RUNS:-3}"
+CPU_SECONDS="${CPU_SECONDS:-20}"
+
+# The whole-process part re-enters this script inside xvfb-run and dbus-run-session.
+if [ "${1:-}" = "--process-figures" ]; then
+  WORK="$2"
+  PROG="$BUILD/tunewick"
+  SAMPLES="$WORK/samples.tsv"
+  TICKS="$(getconf CLK_TCK)"
+  ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) * 1000 }'; }
+  peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
+  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+  # Start-up: from exec to the first paint of the window; the first run warms caches.
+  for i in $(seq 0 "$STARTUP_RUNS"); do
+    t0=$EPOCHREALTIME
+    exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -v -o "$WORK/startup.time" \
+      "$PROG" 2>"$WORK/startup.err")
+    line=""
+    read -r -t 20 line <&3 || true
+    t1=$EPOCHREALTIME
+    exec 3<&-
+    timer=$!
+    if [ "$line" != painted ]; then
+      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
+    fi
+    wait "$timer" || true
+    [ "$i" = 0 ] && continue
+    if [ "$line" = "painted" ]; then
+      printf 'process/startup_ms\t%s\n' "$(ms_between "$t0" "$t1")" >>"$SAMPLES"
+      printf 'process/startup_rss_mb\t%s\n' "$(peak_mb "$WORK/startup.time")" >>"$SAMPLES"
+    else
+      printf 'process/startup_ms\tno first paint\n' >>"$SAMPLES"
+    fi
+  done
+
+  # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
+  cpu_run() {  # $1: shown | hidden
+    local minimised=() pid="" status="" c0 c1 t0 t1 tpid
+    [ "$1" = hidden ] && minimised=(TUNEWICK_START_MINIMIZED=1)
+    env "${minimised[@]}" /usr/bin/time -v -o "$WORK/play.time" "$PROG" "$WORK/long.m3u" \
+      2>"$WORK/play.err" &
+    tpid=$!
+    for _ in $(seq 100); do
+      pid="$(pgrep -P "$tpid" || true)"
+      [ -n "$pid" ] && playerctl -p tunewick status >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    playerctl -p tunewick next >/dev/null 2>&1 || true
+    for _ in $(seq 100); do
+      status="$(playerctl -p tunewick status 2>/dev/null || true)"
+      [ "$status" = Playing ] && break
+      sleep 0.1
+    done
+    if [ "$status" != Playing ]; then
+      printf 'process/cpu_%s_s_per_min\tdid not start playing\n' "$1" >>"$SAMPLES"
+    else
+      sleep 2
+      c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
+      sleep "$CPU_SECONDS"
+      c1="$(cpu_ticks "$pid")"; t1=$EPOCHREALTIME
+      awk -v c="$((c1 - c0))" -v hz="$TICKS" -v a="$t0" -v b="$t1" \
+        -v key="process/cpu_$1_s_per_min" 'BEGIN { printf "%s\t%.3f\n", key, c / hz / (b - a) * 60 }' \
+        >>"$SAMPLES"
+    fi
+    playerctl -p tunewick stop >/dev/null 2>&1 || true
+    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
+      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
+    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$tpid" 2>/dev/null; then
+      printf 'process/cpu_%s_s_per_min	did not quit\n' "$1" >>"$SAMPLES"
+      [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    fi
+    wait "$tpid" || true
+    [ "$1" = shown ] && printf 'process/play_rss_mb\t%s\n' "$(peak_mb "$WORK/play.time")" >>"$SAMPLES"
+    return 0
+  }
+  for _ in $(seq "$CPU_RUNS"); do cpu_run shown; cpu_run hidden; done
+  exit 0
+fi
+
+cd "$ROOT"
+echo "== building $BUILD (Release)"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
+  -DTW_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_companion bench_playlists \
+  bench_playback bench_report
+
+WORK="$(mktemp -d /tmp/tunewick-bench.XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/config/tunewick" "$WORK/data" "$WORK/runtime" "$WORK/cache" "$WORK/media"
+chmod 700 "$WORK/runtime"
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CACHE_HOME="$WORK/cache"
+export GST_REGISTRY="$WORK/cache/gst-registry.bin" QT_SCALE_FACTOR=1
+printf 'VOL=0\r\n' >"$WORK/config/tunewick/TNWK.config"
+gst-inspect-1.0 playbin >/dev/null  # builds the plugin registry once, outside the figures
+
+echo "== in-process benchmarks (offscreen)"
+run_bench() {  # $1: binary, $2: output stem, $3: filter
+  QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$WORK/$2.time" "$BUILD/bench/$1" \
+    --benchmark_filter="$3" --benchmark_out="$WORK/$2.json" --benchmark_out_format=json \
+    --benchmark_display_aggregates_only=true
+}
+run_bench bench_playlists playlists-10k '^playlist/(load|save)_m3u/(1000|10000)$'
+run_bench bench_playlists playlists-100k '^playlist/((load|save)_m3u/100000|drop|scroll|repaint)'
+run_bench bench_playback playback '.'
+for n in 10000 100000; do
+  stem=playlists-10k; [ "$n" = 100000 ] && stem=playlists-100k
+  awk -F': ' -v key="process/playlist_rss_mb/$n" \
+    '/Maximum resident set size/ { printf "%s\t%.1f\n", key, $2 / 1024 }' "$WORK/$stem.time" \
+    >>"$WORK/samples.tsv"
+done
+
+echo "== whole-process figures (Xvfb, private D-Bus session)"
+gst-launch-1.0 -q audiotestsrc num-buffers=900 samplesperbuffer=4410 volume=0.4 \
+  ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc ! xingmux \
+  ! filesink location="$WORK/media/long.mp3"
+printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mp3" >"$WORK/long.m3u"
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" --process-figures "$WORK"
+
+echo
+"$BUILD/bench/bench_report" --json "$WORK/playlists-10k.json" --json "$WORK/playlists-100k.json" \
+  --json "$WORK/playback.json" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"

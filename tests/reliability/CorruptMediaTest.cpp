@@ -1,0 +1,246 @@
+// A track list holding broken media between two good files, played on the real device:
+// the end-of-track rules, next, previous and double-click never crash or hang the player,
+// and it ends where the rules say.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "Globals.h"
+#include "GstMediaDevice.h"
+#include "ModalWatcher.h"
+#include "TFrmMain.h"
+#include "TMciPlayer.h"
+#include "TNWK_DLL.h"
+#include "TSkinButton.h"
+#include "TSkinListBox.h"
+#include "TestMedia.h"
+
+namespace {
+const QString kMissingFile = QStringLiteral("ERROR: File does not exist or path is incorrect.");
+
+// Root reads a mode-000 file anyway; without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH in
+// its effective set it does not. Threads started later (GStreamer's) inherit the set.
+bool SetReadOverride(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    const std::uint32_t bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective = on ? (data[0].effective | (data[0].permitted & bits)) : (data[0].effective & ~bits);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// A 16-bit stereo 44.1 kHz tone of ms milliseconds.
+std::string WavBytes(int ms) {
+    const std::uint32_t frames = 44100u * std::uint32_t(ms) / 1000u;
+    const std::uint32_t dataSize = frames * 4;
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b += char((v >> (8 * i)) & 0xFF);
+    };
+    b += "RIFF";
+    put(36 + dataSize, 4);
+    b += "WAVEfmt ";
+    put(16, 4), put(1, 2), put(2, 2), put(44100, 4), put(44100 * 4, 4), put(4, 2), put(16, 2);
+    b += "data";
+    put(dataSize, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto s = std::int16_t(8000 * std::sin(2 * M_PI * 440 * i / 44100.0));
+        put(std::uint16_t(s), 2);
+        put(std::uint16_t(s), 2);
+    }
+    return b;
+}
+
+// What the player can do with an entry.
+enum class Fault { None, Truncated, Unopenable, Gone };
+
+struct Entry {
+    std::string file;
+    Fault fault;
+};
+}  // namespace
+
+class CorruptMediaTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { SetReadOverride(false); }
+    static void TearDownTestSuite() { SetReadOverride(true); }
+
+    void SetUp() override {
+        const TestMedia& media = TestMedia::Get();
+        ASSERT_EQ(media.Missing().find("xing.mp3"), std::string::npos) << media.Missing();
+        ASSERT_TRUE(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit());
+        QDir().mkpath(home_.filePath("config/tunewick"));
+        QFile config(QString::fromStdString(TFrmMain::ConfigFilePath()));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("VOL=0\r\n");
+        config.close();
+        const QByteArray build = qgetenv("TW_BUILD_DIR");
+        SetCompanionLibrarySearchPathsForTesting(
+            {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
+
+        const std::string mp3 = media.ReadAll("xing.mp3");
+        Write("good-a.wav", WavBytes(400));
+        Write("cut.mp3", mp3.substr(0, mp3.size() * 2 / 5));
+        std::mt19937 noise(7);
+        std::string bytes(64 * 1024, '\0');
+        for (char& c : bytes) c = char(noise());
+        Write("noise.ogg", bytes);
+        Write("empty.wav", "");
+        QDir().mkpath(home_.filePath("x.mp3"));
+        Write("locked.wav", WavBytes(400));
+        ::chmod(Path("locked.wav").c_str(), 0);
+        Write("good-b.wav", WavBytes(400));
+
+        entries_ = {{"good-a.wav", Fault::None},    {"cut.mp3", Fault::Truncated},
+                    {"noise.ogg", Fault::Unopenable}, {"empty.wav", Fault::Unopenable},
+                    {"x.mp3", Fault::Gone},           {"locked.wav", Fault::Unopenable},
+                    {"missing.mp3", Fault::Gone},     {"good-b.wav", Fault::None}};
+        if (std::ifstream(Path("locked.wav")).good()) {
+            std::printf("[   INFO   ] this process reads mode-000 files (no capability to drop): "
+                        "the unreadable entry is left out\n");
+            std::erase_if(entries_, [](const Entry& e) { return e.file == "locked.wav"; });
+        }
+
+        device_ = std::make_shared<GstMediaDevice>();
+        device_->SetAudioSinkDescription("fakesink sync=true");
+        CommandLineArgs.clear();
+        form_ = std::make_unique<TFrmMain>(device_);
+        form_->show();
+        for (const Entry& e : entries_) form_->AppendTrack(TrackDisplayName(Path(e.file)), Path(e.file));
+        ListMouseY = 50;
+    }
+
+    void TearDown() override {
+        form_.reset();
+        device_.reset();
+        SetCompanionLibrarySearchPathsForTesting({});
+    }
+
+    std::string Path(const std::string& file) const {
+        return home_.filePath(QString::fromStdString(file)).toStdString();
+    }
+    void Write(const std::string& file, const std::string& bytes) const {
+        std::ofstream(Path(file), std::ios::binary) << bytes;
+    }
+    int Row(const std::string& file) const {
+        for (int i = 0; i < form_->RowCount(); ++i)
+            if (TrackList[std::size_t(i)].Path == Path(file)) return i;
+        return -1;
+    }
+    Fault FaultAt(int row) const {
+        for (const Entry& e : entries_)
+            if (Path(e.file) == TrackList[std::size_t(row)].Path) return e.fault;
+        return Fault::None;
+    }
+    // The row whose track is audibly playing (position moving), or -1.
+    int PlayingRow() const {
+        return MediaPlayer->Mode() == 2 && MediaPlayer->Position() > 0 ? CurrentTrack : -1;
+    }
+    // Runs the event loop until done() holds, at most `seconds`; every tick and
+    // notification runs meanwhile, so a hang shows as a timeout here.
+    bool WaitUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+    void DoubleClick(int row) {
+        form_->MP3_List->SetItemIndex(row);
+        form_->MP3_ListDblClick();
+    }
+
+    QTemporaryDir home_;
+    ModalWatcher modals_;
+    std::vector<Entry> entries_;
+    std::shared_ptr<GstMediaDevice> device_;
+    std::unique_ptr<TFrmMain> form_;
+};
+
+// By the end-of-track rules the good file and the truncated mp3 (to its early end) play;
+// the next file cannot open, so playback stops there with the pause glyph, as the rules
+// say for any track that cannot be opened.
+TEST_F(CorruptMediaTest, EndOfTrackPlaysOnUntilAFileCannotOpen) {
+    std::set<int> played;
+    DoubleClick(0);
+    const int noise = Row("noise.ogg");
+    ASSERT_TRUE(WaitUntil([&] {
+        if (PlayingRow() >= 0) played.insert(PlayingRow());
+        return CurrentTrack == noise;
+    })) << "stuck at row " << CurrentTrack << ", mode " << int(MediaPlayer->Mode());
+    EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3")}));
+
+    QTest::qWait(500);
+    EXPECT_EQ(CurrentTrack, noise);
+    EXPECT_NE(MediaPlayer->Mode(), 2);
+    EXPECT_EQ(form_->BtnPlay->Caption(), ";");
+    EXPECT_TRUE(modals_.Boxes().empty());
+}
+
+// Next walks through every broken entry without a message, then plays the good file;
+// its end wraps to row 0; previous walks back the same way.
+TEST_F(CorruptMediaTest, NextAndPreviousWalkPastBrokenEntries) {
+    const int last = form_->RowCount() - 1;
+    DoubleClick(Row("noise.ogg"));
+    for (int row = Row("noise.ogg") + 1; row <= last; ++row) {
+        form_->BtnNextClick();
+        ASSERT_EQ(CurrentTrack, row);
+        if (FaultAt(row) != Fault::None) {
+            QTest::qWait(50);
+            EXPECT_NE(MediaPlayer->Mode(), 2) << TrackList[std::size_t(row)].Path;
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
+    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == 0; })) << "the end did not wrap to row 0";
+
+    form_->BtnPrevClick();
+    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
+    for (int row = last - 1; row >= Row("cut.mp3"); --row) {
+        form_->BtnPrevClick();
+        ASSERT_EQ(CurrentTrack, row);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == Row("cut.mp3"); }));
+    EXPECT_TRUE(modals_.Boxes().empty());
+}
+
+// A double-click on an entry that is not a file reports it and removes the row; one on a
+// file that cannot be played starts nothing and keeps the row. Either way the next
+// double-click on a good file plays.
+TEST_F(CorruptMediaTest, DoubleClickOnEachBrokenEntry) {
+    for (const Entry& e : entries_) {
+        if (e.fault == Fault::None || e.fault == Fault::Truncated) continue;
+        SCOPED_TRACE(e.file);
+        modals_.Clear();
+        const int rows = form_->RowCount();
+        DoubleClick(Row(e.file));
+        QTest::qWait(100);
+        EXPECT_NE(MediaPlayer->Mode(), 2);
+        if (e.fault == Fault::Gone) {
+            ASSERT_TRUE(WaitUntil([&] { return !modals_.Boxes().empty(); }));
+            EXPECT_EQ(modals_.Boxes().front().text, kMissingFile);
+            EXPECT_EQ(form_->RowCount(), rows - 1);
+            EXPECT_EQ(Row(e.file), -1);
+        } else {
+            EXPECT_TRUE(modals_.Boxes().empty());
+            EXPECT_EQ(form_->RowCount(), rows);
+        }
+        DoubleClick(Row("good-b.wav"));
+        EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == Row("good-b.wav"); }));
+    }
+}
