@@ -121,6 +121,7 @@ public:
     void PPop_AllClick(QAction* sender);
     void QueueKeyPress(char key);
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+    THintController* HintController() const { return hintController_; }
 
     // Themes.
     void SelectTheme(std::uint8_t k);

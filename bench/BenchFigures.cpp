@@ -21,14 +21,15 @@ BenchFigure Info(const QString& key, const QString& label, const QString& unit) 
 const std::vector<BenchFigure>& BenchFigures::All() {
     static const std::vector<BenchFigure> figures = [] {
         std::vector<BenchFigure> f;
-        f.push_back(AtMost("process/startup_ms", "start-up to first paint [process, Xvfb]", "ms", 80));
+        f.push_back(
+            AtMost("process/startup_ms", "start-up to first paint [process, Xvfb]", "ms", 80));
         f.push_back(Info("process/startup_rss_mb", "peak memory, start-up [process]", "MB"));
         f.push_back(AtMost("process/cpu_shown_s_per_min",
                            "CPU per minute, mp3 playing, window shown [process, Xvfb]", "s/min",
                            1.2, "2 % of a core"));
         f.push_back(AtMost("process/cpu_hidden_s_per_min",
-                           "CPU per minute, mp3 playing, window minimised [process, Xvfb]",
-                           "s/min", 1.2, "2 % of a core"));
+                           "CPU per minute, mp3 playing, window minimised [process, Xvfb]", "s/min",
+                           1.2, "2 % of a core"));
         f.push_back(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 60));
         for (int i = 0; i < kKinds.size(); ++i) {
             const QString key = "playback/double_click/" + QString::number(i);
@@ -52,12 +53,15 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                            "a quarter of the 2 % budget"));
         f.push_back(Info("playlist/load_m3u/1000", "load + show M3U, 1,000 entries", "ms"));
         f.push_back(AtMost("playlist/load_m3u/10000", "load + show M3U, 10,000 entries", "ms", 30));
-        f.push_back(AtMost("playlist/load_m3u/100000", "load + show M3U, 100,000 entries", "ms", 300));
+        f.push_back(
+            AtMost("playlist/load_m3u/100000", "load + show M3U, 100,000 entries", "ms", 300));
         f.push_back(Info("playlist/save_m3u/1000", "save M3U, 1,000 entries", "ms"));
         f.push_back(AtMost("playlist/save_m3u/10000", "save M3U, 10,000 entries", "ms", 30));
         f.push_back(AtMost("playlist/save_m3u/100000", "save M3U, 100,000 entries", "ms", 300));
-        f.push_back(AtMost("playlist/drop_1000/0", "add 1,000 files (drop, duplicate check)", "ms", 50));
-        f.push_back(AtMost("playlist/drop_1000/10000", "add 1,000 files onto 10,000 rows", "ms", 50));
+        f.push_back(
+            AtMost("playlist/drop_1000/0", "add 1,000 files (drop, duplicate check)", "ms", 50));
+        f.push_back(
+            AtMost("playlist/drop_1000/10000", "add 1,000 files onto 10,000 rows", "ms", 50));
         f.push_back(AtMost("playlist/scroll_step_100000", "wheel step + paint, 100,000 rows", "ms",
                            16, "one frame"));
         f.push_back(AtMost("playlist/repaint_100000", "one repaint of the list, 100,000 rows", "ms",

@@ -55,7 +55,9 @@ void BenchForm::PrepareEnvironment(const QTemporaryDir& dir) {
     SetCompanionLibrarySearchPathsForTesting({QFile::encodeName(library).toStdString()});
 }
 
-void BenchForm::Pump(int ms) { QTest::qWait(ms); }
+void BenchForm::Pump(int ms) {
+    QTest::qWait(ms);
+}
 
 long BenchForm::ResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -30,7 +30,8 @@ void PutBigEndian(std::string& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 const std::vector<std::string>& BenchMedia::Kinds() {
-    static const std::vector<std::string> kinds{"mp3-cbr", "mp3", "mp2", "wav", "wma", "ogg", "mid"};
+    static const std::vector<std::string> kinds{"mp3-cbr", "mp3", "mp2", "wav",
+                                                "wma",     "ogg", "mid"};
     return kinds;
 }
 
@@ -93,6 +94,7 @@ std::vector<std::string> BenchMedia::Paths(int n, const std::string& trackFolder
                                            const std::string& prefix) {
     std::vector<std::string> paths;
     paths.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) paths.push_back(trackFolder + "/" + prefix + std::to_string(i) + ".mp3");
+    for (int i = 0; i < n; ++i)
+        paths.push_back(trackFolder + "/" + prefix + std::to_string(i) + ".mp3");
     return paths;
 }

@@ -35,7 +35,8 @@ double ToUnit(double value, const QString& from, const QString& to) {
 // "playlist/load_m3u/10000/iterations:1/repeats:15/manual_time" -> "playlist/load_m3u/10000"
 QString BaseName(const QString& runName) {
     static const QRegularExpression option(
-        "^(iterations|repeats|min_time|threads|min_warmup_time):|^(manual_time|real_time|process_time)$");
+        "^(iterations|repeats|min_time|threads|min_warmup_time):|^(manual_time|real_time|process_"
+        "time)$");
     QStringList kept;
     for (const QString& part : runName.split('/'))
         if (!option.match(part).hasMatch()) kept << part;
@@ -54,11 +55,24 @@ void ReadJson(const QString& path, SampleMap& samples) {
         std::fprintf(stderr, "bench_report: cannot read %s\n", qPrintable(path));
         return;
     }
-    const QJsonArray runs = QJsonDocument::fromJson(file.readAll()).object()["benchmarks"].toArray();
-    static const QStringList known{"name", "family_index", "per_family_instance_index", "run_name",
-                                   "run_type", "repetitions", "repetition_index", "threads",
-                                   "iterations", "real_time", "cpu_time", "time_unit", "label",
-                                   "error_occurred", "error_message", "aggregate_name",
+    const QJsonArray runs =
+        QJsonDocument::fromJson(file.readAll()).object()["benchmarks"].toArray();
+    static const QStringList known{"name",
+                                   "family_index",
+                                   "per_family_instance_index",
+                                   "run_name",
+                                   "run_type",
+                                   "repetitions",
+                                   "repetition_index",
+                                   "threads",
+                                   "iterations",
+                                   "real_time",
+                                   "cpu_time",
+                                   "time_unit",
+                                   "label",
+                                   "error_occurred",
+                                   "error_message",
+                                   "aggregate_name",
                                    "aggregate_unit"};
     for (const QJsonValue& v : runs) {
         const QJsonObject run = v.toObject();
@@ -128,7 +142,8 @@ int main(int argc, char** argv) {
             const double m = Median(s.values);
             const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
             median = Number(m) + ' ' + f.unit;
-            spread = Number(*lo) + "-" + Number(*hi) + " (n=" + QString::number(s.values.size()) + ")";
+            spread =
+                Number(*lo) + "-" + Number(*hi) + " (n=" + QString::number(s.values.size()) + ")";
             if (f.limit >= 0) holds = m <= f.limit ? "yes" : "NO";
         } else {
             spread = s.error.isEmpty() ? "not measured" : "error: " + s.error;

@@ -9,6 +9,7 @@
 #include "BenchForm.h"
 #include "BenchMedia.h"
 #include "Globals.h"
+#include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinListBox.h"
@@ -31,7 +32,7 @@ const std::vector<std::string>& Tracks() {
         for (const std::string& kind : BenchMedia::Kinds()) {
             made.push_back(media.Make(kind, kTrackSeconds));
             const std::string& path = made.back();
-            form.AppendTrack(" " + path.substr(path.rfind('/') + 1), path);
+            form.AppendTrack(TrackDisplayName(path), path);
         }
         return made;
     }();
@@ -139,10 +140,26 @@ void SeekableKinds(benchmark::internal::Benchmark* b) {
         if (BenchMedia::Kinds()[std::size_t(i)] != "mid") b->Arg(i);
 }
 
-BENCHMARK(DoubleClick)->Name("playback/double_click")->Apply(AllKinds)->Iterations(1)
-    ->Repetitions(11)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FastForward)->Name("playback/fast_forward")->Apply(SeekableKinds)->Iterations(1)
-    ->Repetitions(11)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DisplayTick)->Name("playback/tick")->Arg(0)->Arg(1)->Iterations(100)->Repetitions(7)
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DoubleClick)
+    ->Name("playback/double_click")
+    ->Apply(AllKinds)
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FastForward)
+    ->Name("playback/fast_forward")
+    ->Apply(SeekableKinds)
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DisplayTick)
+    ->Name("playback/tick")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -134,18 +134,54 @@ void Repaint100k(benchmark::State& state) {
 
 constexpr auto kMs = benchmark::kMillisecond;
 
-BENCHMARK(LoadM3u)->Name("playlist/load_m3u")->Arg(1000)->Arg(10000)->Iterations(1)
-    ->Repetitions(15)->UseManualTime()->Unit(kMs);
-BENCHMARK(LoadM3u)->Name("playlist/load_m3u")->Arg(100000)->Iterations(1)->Repetitions(7)
-    ->UseManualTime()->Unit(kMs);
-BENCHMARK(SaveM3u)->Name("playlist/save_m3u")->Arg(1000)->Arg(10000)->Iterations(1)
-    ->Repetitions(15)->UseManualTime()->Unit(kMs);
-BENCHMARK(SaveM3u)->Name("playlist/save_m3u")->Arg(100000)->Iterations(1)->Repetitions(7)
-    ->UseManualTime()->Unit(kMs);
-BENCHMARK(DropFiles)->Name("playlist/drop_1000")->Arg(0)->Arg(10000)->Iterations(1)
-    ->Repetitions(15)->UseManualTime()->Unit(kMs);
-BENCHMARK(ScrollStep100k)->Name("playlist/scroll_step_100000")->Iterations(20)->Repetitions(9)
-    ->UseManualTime()->Unit(kMs);
-BENCHMARK(Repaint100k)->Name("playlist/repaint_100000")->Iterations(20)->Repetitions(9)
-    ->UseManualTime()->Unit(kMs);
+BENCHMARK(LoadM3u)
+    ->Name("playlist/load_m3u")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(LoadM3u)
+    ->Name("playlist/load_m3u")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(SaveM3u)
+    ->Name("playlist/save_m3u")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(SaveM3u)
+    ->Name("playlist/save_m3u")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(DropFiles)
+    ->Name("playlist/drop_1000")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(ScrollStep100k)
+    ->Name("playlist/scroll_step_100000")
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->Unit(kMs);
+BENCHMARK(Repaint100k)
+    ->Name("playlist/repaint_100000")
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->Unit(kMs);
 }  // namespace

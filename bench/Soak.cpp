@@ -14,10 +14,8 @@ int main(int argc, char** argv) {
     SoakRun::Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--changes")) options.changes = std::stoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--track-seconds"))
-            options.trackSeconds = std::stod(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--natural-every"))
-            options.naturalEvery = std::stoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--track-seconds")) options.trackSeconds = std::stod(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--natural-every")) options.naturalEvery = std::stoi(argv[i + 1]);
     }
     const int result = SoakRun(options).Run();
     BenchForm::Release();

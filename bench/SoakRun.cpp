@@ -5,6 +5,7 @@
 #include "BenchForm.h"
 #include "BenchMedia.h"
 #include "Globals.h"
+#include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinListBox.h"
@@ -16,7 +17,9 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-double Mb(long kb) { return double(kb) / 1024.0; }
+double Mb(long kb) {
+    return double(kb) / 1024.0;
+}
 }  // namespace
 
 bool SoakRun::Prepare() {
@@ -29,12 +32,14 @@ bool SoakRun::Prepare() {
             return false;
         }
         tracks_.push_back(path);
-        form.AppendTrack(" " + path.substr(path.rfind('/') + 1), path);
+        form.AppendTrack(TrackDisplayName(path), path);
     }
     return true;
 }
 
-int SoakRun::NextRow(int row) const { return (row + 1) % int(tracks_.size()); }
+int SoakRun::NextRow(int row) const {
+    return (row + 1) % int(tracks_.size());
+}
 
 bool SoakRun::WaitPlaying(int row, double deadlineSeconds) {
     const auto start = Clock::now();
@@ -103,7 +108,6 @@ int SoakRun::Run() {
         "soak: memory at start %.1f MB, after %d changes %.1f MB, at the end %.1f MB "
         "(growth after warm-up %.1f MB: %s)\n",
         Mb(startKb), warm, Mb(warmKb), Mb(endKb), growth, flat ? "flat" : "NOT FLAT");
-    std::printf("soak: %d error(s), %d message box(es), %.0f s\n", errors_, boxes,
-                Seconds(begun));
+    std::printf("soak: %d error(s), %d message box(es), %.0f s\n", errors_, boxes, Seconds(begun));
     return errors_ == 0 && boxes == 0 && flat ? 0 : 1;
 }

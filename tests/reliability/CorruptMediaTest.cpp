@@ -1,6 +1,7 @@
 // A track list holding broken media between two good files, played on the real device:
 // the end-of-track rules, next, previous and double-click never crash or hang the player,
 // and it ends where the rules say.
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "Globals.h"
 #include "GstMediaDevice.h"
@@ -38,7 +37,8 @@ bool SetReadOverride(bool on) {
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) return false;
     const std::uint32_t bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-    data[0].effective = on ? (data[0].effective | (data[0].permitted & bits)) : (data[0].effective & ~bits);
+    data[0].effective =
+        on ? (data[0].effective | (data[0].permitted & bits)) : (data[0].effective & ~bits);
     return syscall(SYS_capset, &header, data) == 0;
 }
 
@@ -106,13 +106,14 @@ class CorruptMediaTest : public ::testing::Test {
         ::chmod(Path("locked.wav").c_str(), 0);
         Write("good-b.wav", WavBytes(400));
 
-        entries_ = {{"good-a.wav", Fault::None},    {"cut.mp3", Fault::Truncated},
+        entries_ = {{"good-a.wav", Fault::None},      {"cut.mp3", Fault::Truncated},
                     {"noise.ogg", Fault::Unopenable}, {"empty.wav", Fault::Unopenable},
                     {"x.mp3", Fault::Gone},           {"locked.wav", Fault::Unopenable},
                     {"missing.mp3", Fault::Gone},     {"good-b.wav", Fault::None}};
         if (std::ifstream(Path("locked.wav")).good()) {
-            std::printf("[   INFO   ] this process reads mode-000 files (no capability to drop): "
-                        "the unreadable entry is left out\n");
+            std::printf(
+                "[   INFO   ] this process reads mode-000 files (no capability to drop): "
+                "the unreadable entry is left out\n");
             std::erase_if(entries_, [](const Entry& e) { return e.file == "locked.wav"; });
         }
 
@@ -121,7 +122,8 @@ class CorruptMediaTest : public ::testing::Test {
         CommandLineArgs.clear();
         form_ = std::make_unique<TFrmMain>(device_);
         form_->show();
-        for (const Entry& e : entries_) form_->AppendTrack(TrackDisplayName(Path(e.file)), Path(e.file));
+        for (const Entry& e : entries_)
+            form_->AppendTrack(TrackDisplayName(Path(e.file)), Path(e.file));
         ListMouseY = 50;
     }
 
@@ -183,7 +185,8 @@ TEST_F(CorruptMediaTest, EndOfTrackPlaysOnUntilAFileCannotOpen) {
     ASSERT_TRUE(WaitUntil([&] {
         if (PlayingRow() >= 0) played.insert(PlayingRow());
         return CurrentTrack == noise;
-    })) << "stuck at row " << CurrentTrack << ", mode " << int(MediaPlayer->Mode());
+    })) << "stuck at row "
+        << CurrentTrack << ", mode " << int(MediaPlayer->Mode());
     EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3")}));
 
     QTest::qWait(500);
