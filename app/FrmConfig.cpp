@@ -29,9 +29,15 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
     QAction* themeItems[] = {CT_0, CT_1, CT_2, CT_3, CT_4};
     for (const ConfigAction& action : actions) {
         switch (action.kind) {
-            case ConfigAction::AddFolder: LastAddFolder = action.text; break;
-            case ConfigAction::ListFolder: LastListFolder = action.text; break;
-            case ConfigAction::Volume: Volume->SetPosition(action.value); break;
+            case ConfigAction::AddFolder:
+                LastAddFolder = action.text;
+                break;
+            case ConfigAction::ListFolder:
+                LastListFolder = action.text;
+                break;
+            case ConfigAction::Volume:
+                Volume->SetPosition(action.value);
+                break;
             case ConfigAction::Hint:
                 SetShowHint(action.value != 0);
                 PPop_SH->setChecked(ShowHint());

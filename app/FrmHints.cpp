@@ -17,5 +17,6 @@ void TFrmMain::MP3_ListMouseMove(Qt::KeyboardModifiers, int x, int y) {
     ListMouseY = y;
     if (!ShowHint()) return;
     const int index = MP3_List->ItemAtPos(QPoint(ListMouseX, ListMouseY));
-    if (index >= 0 && index <= MP3_List->Items().Count() - 1) MP3_List->SetHint(MP3_List->Items()[index]);
+    if (index >= 0 && index <= MP3_List->Items().Count() - 1)
+        MP3_List->SetHint(MP3_List->Items()[index]);
 }

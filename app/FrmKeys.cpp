@@ -12,17 +12,28 @@ namespace {
 // Media keys as the app-command numbers the dispatcher knows; 0 for other keys.
 int AppCommandForKey(int key) {
     switch (key) {
-        case Qt::Key_HomePage: return 7;
-        case Qt::Key_VolumeMute: return 8;
-        case Qt::Key_VolumeDown: return 9;
-        case Qt::Key_VolumeUp: return 10;
-        case Qt::Key_MediaNext: return 11;
-        case Qt::Key_MediaPrevious: return 12;
-        case Qt::Key_MediaStop: return 13;
-        case Qt::Key_MediaTogglePlayPause: return 14;
-        case Qt::Key_AudioForward: return 49;
-        case Qt::Key_AudioRewind: return 50;
-        default: return 0;
+        case Qt::Key_HomePage:
+            return 7;
+        case Qt::Key_VolumeMute:
+            return 8;
+        case Qt::Key_VolumeDown:
+            return 9;
+        case Qt::Key_VolumeUp:
+            return 10;
+        case Qt::Key_MediaNext:
+            return 11;
+        case Qt::Key_MediaPrevious:
+            return 12;
+        case Qt::Key_MediaStop:
+            return 13;
+        case Qt::Key_MediaTogglePlayPause:
+            return 14;
+        case Qt::Key_AudioForward:
+            return 49;
+        case Qt::Key_AudioRewind:
+            return 50;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -33,9 +44,15 @@ void TFrmMain::FormKeyPress(char key) {
         item->setChecked(flag != 0);
     };
     switch (key) {
-        case 8: BtnRemClick(); break;
-        case '-': BtnPrevClick(); break;
-        case '=': BtnNextClick(); break;
+        case 8:
+            BtnRemClick();
+            break;
+        case '-':
+            BtnPrevClick();
+            break;
+        case '=':
+            BtnNextClick();
+            break;
         case '0':
         case '1':
         case '2':
@@ -48,40 +65,86 @@ void TFrmMain::FormKeyPress(char key) {
             justChecked_ = nullptr;  // checked by the program, not by a click
             break;
         }
-        case 'a': BtnAddClick(); break;
-        case 'b': toggle(ReverseMode, PPop_RT); break;
-        case 'c': ClearTrackList(); break;
-        case 'e': BtnExitClick(); break;
-        case 'h': DllMsg(7); break;
-        case 'l': BtnLoadClick(); break;
-        case 'm': BtnMinimizeClick(); break;
-        case 'n': toggle(RepeatMode, PPop_Repeat); break;
+        case 'a':
+            BtnAddClick();
+            break;
+        case 'b':
+            toggle(ReverseMode, PPop_RT);
+            break;
+        case 'c':
+            ClearTrackList();
+            break;
+        case 'e':
+            BtnExitClick();
+            break;
+        case 'h':
+            DllMsg(7);
+            break;
+        case 'l':
+            BtnLoadClick();
+            break;
+        case 'm':
+            BtnMinimizeClick();
+            break;
+        case 'n':
+            toggle(RepeatMode, PPop_Repeat);
+            break;
         case 'o':
             SetShowHint(!ShowHint());
             PPop_SH->setChecked(ShowHint());
             break;
-        case 'p': OpenHelpFile(); break;
-        case 'r': toggle(ShuffleMode, PPop_Shuf); break;
-        case 's': BtnSaveClick(); break;
-        case 't': toggle(MinToTray, PPop_MTT); break;
-        default: break;
+        case 'p':
+            OpenHelpFile();
+            break;
+        case 'r':
+            toggle(ShuffleMode, PPop_Shuf);
+            break;
+        case 's':
+            BtnSaveClick();
+            break;
+        case 't':
+            toggle(MinToTray, PPop_MTT);
+            break;
+        default:
+            break;
     }
 }
 
 bool TFrmMain::wmAppCommand(int command) {
     if (command < 7 || command > 50) return false;
     switch (command) {
-        case 7: OpenHelpFile(); break;
-        case 8: Volume->SetPosition(Volume->Position() == 10 ? 0 : 10); break;
-        case 9: Volume->SetPosition(Volume->Position() + 1); break;
-        case 10: Volume->SetPosition(Volume->Position() - 1); break;
-        case 11: BtnNextClick(); break;
-        case 12: BtnPrevClick(); break;
-        case 13: BtnStopClick(); break;
-        case 14: BtnPlayClick(); break;
-        case 49: BtnFForwardClick(); break;
-        case 50: BtnRewindClick(); break;
-        default: break;
+        case 7:
+            OpenHelpFile();
+            break;
+        case 8:
+            Volume->SetPosition(Volume->Position() == 10 ? 0 : 10);
+            break;
+        case 9:
+            Volume->SetPosition(Volume->Position() + 1);
+            break;
+        case 10:
+            Volume->SetPosition(Volume->Position() - 1);
+            break;
+        case 11:
+            BtnNextClick();
+            break;
+        case 12:
+            BtnPrevClick();
+            break;
+        case 13:
+            BtnStopClick();
+            break;
+        case 14:
+            BtnPlayClick();
+            break;
+        case 49:
+            BtnFForwardClick();
+            break;
+        case 50:
+            BtnRewindClick();
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -91,7 +154,8 @@ void TFrmMain::MP3_ListKeyDown(int key, Qt::KeyboardModifiers) {
 }
 
 void TFrmMain::QueueKeyPress(char key) {
-    QMetaObject::invokeMethod(this, [this, key] { FormKeyPress(key); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, key] { FormKeyPress(key); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {

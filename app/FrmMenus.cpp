@@ -11,7 +11,8 @@ QAction* Item(QMenu* menu, const char* name, const char* caption) {
     return a;
 }
 
-QMenu* SubMenu(QWidget* owner, QMenu* parent, const char* name, const char* caption, QAction** item) {
+QMenu* SubMenu(QWidget* owner, QMenu* parent, const char* name, const char* caption,
+               QAction** item) {
     auto* m = new OwnerDrawMenu(QString::fromLatin1(caption), owner);
     m->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
     *item = parent->addMenu(m);
@@ -28,10 +29,10 @@ void Draw(TFrmMain* form, QMenu* menu, int captionLeft, DrawMember handler,
     m->SetCaptionLeft(captionLeft);
     m->SetFontFace([] { return MenuFontName; });
     for (QAction* a : items)
-        m->SetDrawHandler(a, [form, handler](QAction* item, Canvas& canvas, const TRect& rect,
-                                             bool selected) {
-            (form->*handler)(item, canvas, rect, selected);
-        });
+        m->SetDrawHandler(
+            a, [form, handler](QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
+                (form->*handler)(item, canvas, rect, selected);
+            });
 }
 
 void MakeRadio(QActionGroup* group, std::initializer_list<QAction*> items) {
@@ -90,9 +91,9 @@ void TFrmMain::CreateMenus() {
     PPop_Ext = Item(PPop_HlpMenu, "PPop_Ext", "Extended Keys");
     PPop_Changes = Item(PPop_HlpMenu, "PPop_Changes", "Latest Changes     ");
 
-    Draw(this, SPop, 40, &TFrmMain::SPop_DrawItem,
-         {SPop_Vol, SPop_Actions, SPop_Play, SPop_Stop, SPop_Prev, SPop_Next, SPop_Show,
-          SPop_Exit});
+    Draw(
+        this, SPop, 40, &TFrmMain::SPop_DrawItem,
+        {SPop_Vol, SPop_Actions, SPop_Play, SPop_Stop, SPop_Prev, SPop_Next, SPop_Show, SPop_Exit});
     Draw(this, SPop_VolMenu, 20, &TFrmMain::Vol_DrawItem, {Vol_High, Vol_Med, Vol_Low, Vol_Mute});
     Draw(this, SPop_ActionsMenu, 15, &TFrmMain::Act_DrawItem,
          {Act_Add, Act_Rem, Act_Save, Act_Load});
@@ -117,8 +118,8 @@ void TFrmMain::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, a] { Act_AllClick(a); });
     for (QAction* a : {SPop_Play, SPop_Stop, SPop_Prev, SPop_Next, SPop_Show, SPop_Exit})
         connect(a, &QAction::triggered, this, [this, a] { SPop_AllClick(a); });
-    for (QAction* a : {PPop_Clear, PPop_Rem, CT_0, CT_1, CT_2, CT_3, CT_4, PPop_Repeat, PPop_Shuf,
-                       PPop_RT, PPop_SH, PPop_MTT, PPop_About, PPop_FAQ, PPop_Gen, PPop_Quick,
-                       PPop_Ext, PPop_Changes})
+    for (QAction* a :
+         {PPop_Clear, PPop_Rem, CT_0, CT_1, CT_2, CT_3, CT_4, PPop_Repeat, PPop_Shuf, PPop_RT,
+          PPop_SH, PPop_MTT, PPop_About, PPop_FAQ, PPop_Gen, PPop_Quick, PPop_Ext, PPop_Changes})
         connect(a, &QAction::triggered, this, [this, a] { PPop_AllClick(a); });
 }

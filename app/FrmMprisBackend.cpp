@@ -10,14 +10,19 @@
 #include "TSkinTrackBar.h"
 
 namespace {
-int Mode() { return MediaPlayer ? MediaPlayer->Mode() : 0; }
+int Mode() {
+    return MediaPlayer ? MediaPlayer->Mode() : 0;
+}
 }  // namespace
 
 QString FrmMprisBackend::PlaybackStatus() const {
     switch (Mode()) {
-        case 2: return QStringLiteral("Playing");
-        case 5: return QStringLiteral("Paused");
-        default: return QStringLiteral("Stopped");
+        case 2:
+            return QStringLiteral("Playing");
+        case 5:
+            return QStringLiteral("Paused");
+        default:
+            return QStringLiteral("Stopped");
     }
 }
 
@@ -25,7 +30,9 @@ bool FrmMprisBackend::HasTrack() const {
     return form_.RowCount() > 0 && !TrackRecord(CurrentTrack).Name.empty();
 }
 
-int FrmMprisBackend::TrackIndex() const { return CurrentTrack; }
+int FrmMprisBackend::TrackIndex() const {
+    return CurrentTrack;
+}
 
 QString FrmMprisBackend::TrackTitle() const {
     const std::string& name = TrackRecord(CurrentTrack).Name;
@@ -48,14 +55,18 @@ qint64 FrmMprisBackend::PositionUs() const {
 }
 
 // Position 0 of the volume bar is the loudest, 10 silent.
-double FrmMprisBackend::Volume() const { return (10 - form_.Volume->Position()) / 10.0; }
+double FrmMprisBackend::Volume() const {
+    return (10 - form_.Volume->Position()) / 10.0;
+}
 
 void FrmMprisBackend::SetVolume(double volume) {
     const double v = std::clamp(volume, 0.0, 1.0);
     form_.Volume->SetPosition(10 - static_cast<int>(std::lround(v * 10)));
 }
 
-void FrmMprisBackend::PlayPause() { form_.wmAppCommand(14); }
+void FrmMprisBackend::PlayPause() {
+    form_.wmAppCommand(14);
+}
 
 void FrmMprisBackend::Play() {
     if (Mode() != 2) form_.wmAppCommand(14);
@@ -65,11 +76,19 @@ void FrmMprisBackend::Pause() {
     if (Mode() == 2) form_.wmAppCommand(14);
 }
 
-void FrmMprisBackend::Stop() { form_.wmAppCommand(13); }
-void FrmMprisBackend::Next() { form_.wmAppCommand(11); }
-void FrmMprisBackend::Previous() { form_.wmAppCommand(12); }
+void FrmMprisBackend::Stop() {
+    form_.wmAppCommand(13);
+}
+void FrmMprisBackend::Next() {
+    form_.wmAppCommand(11);
+}
+void FrmMprisBackend::Previous() {
+    form_.wmAppCommand(12);
+}
 
-void FrmMprisBackend::Seek(qint64 offsetUs) { SetPosition(PositionUs() + offsetUs); }
+void FrmMprisBackend::Seek(qint64 offsetUs) {
+    SetPosition(PositionUs() + offsetUs);
+}
 
 void FrmMprisBackend::SetPosition(qint64 us) {
     if (Mode() != 2) return;
@@ -84,4 +103,6 @@ void FrmMprisBackend::Raise() {
     form_.activateWindow();
 }
 
-void FrmMprisBackend::Quit() { form_.close(); }
+void FrmMprisBackend::Quit() {
+    form_.close();
+}

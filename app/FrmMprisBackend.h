@@ -6,7 +6,7 @@
 class TFrmMain;
 
 class FrmMprisBackend : public MprisBackend {
-public:
+  public:
     explicit FrmMprisBackend(TFrmMain& form) : form_(form) {}
 
     QString PlaybackStatus() const override;
@@ -29,6 +29,6 @@ public:
     void Raise() override;
     void Quit() override;
 
-private:
+  private:
     TFrmMain& form_;
 };

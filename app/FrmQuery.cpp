@@ -43,7 +43,8 @@ void TFrmMain::WMCopyData(const QByteArray& message) {
         ParseQueryRequest(std::string_view(message.constData(), std::size_t(message.size())));
     if (!request) return;
     const PlayList& record = TrackRecord(CurrentTrack);
-    const std::uint8_t mode = request->word == QueryWord::PlayerStatus && MediaPlayer ? MediaPlayer->Mode() : 0;
+    const std::uint8_t mode =
+        request->word == QueryWord::PlayerStatus && MediaPlayer ? MediaPlayer->Mode() : 0;
     const std::string reply = QueryReplyText(request->word, record.Name, record.Path, mode);
     SendCopyDataReply(reply, request->className, request->title);
 }

@@ -134,5 +134,6 @@ void TFrmMain::SelectTheme(std::uint8_t k) {
     ApplyTheme(0, PaletteOf(0), false, false);
     Progress->SetColorScheme(csSky);
     RedrawProgress(Progress);
-    for (TSkinButton* b : findChildren<TSkinButton*>(Qt::FindDirectChildrenOnly)) b->SetColorScheme(csSky);
+    for (TSkinButton* b : findChildren<TSkinButton*>(Qt::FindDirectChildrenOnly))
+        b->SetColorScheme(csSky);
 }

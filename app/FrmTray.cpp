@@ -42,7 +42,8 @@ void TFrmMain::SPop_AllClick(QAction* sender) {
     const QString name = sender->objectName();
     if (name == "SPop_Play") {
         BtnPlayClick();
-        SPop_Play->setText(BtnPlay->Caption() == "4" ? QStringLiteral("Play") : QStringLiteral("Pause"));
+        SPop_Play->setText(BtnPlay->Caption() == "4" ? QStringLiteral("Play")
+                                                     : QStringLiteral("Pause"));
     } else if (name == "SPop_Stop") {
         BtnStopClick();
     } else if (name == "SPop_Prev") {

@@ -71,5 +71,6 @@ std::string DefaultFolder() {
 }
 
 bool FolderExists(const std::string& folder) {
-    return !folder.empty() && QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir();
+    return !folder.empty() &&
+           QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir();
 }

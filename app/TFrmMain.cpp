@@ -41,7 +41,8 @@ TFont TextFont(const char* name, int height, bool bold) {
 }
 }  // namespace
 
-TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device) : QWidget(nullptr), device_(std::move(device)) {
+TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device)
+    : QWidget(nullptr), device_(std::move(device)) {
     FrmMain = this;
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Tunewick"));
@@ -80,7 +81,8 @@ void TFrmMain::CreateControls() {
     Progress->SetStep(10);
     Progress->SetColorScheme(csSky);
 
-    BtnStop = button(36, 64, 35, "<", WebdingsFont(), "Stop a playing track.", &TFrmMain::BtnStopClick);
+    BtnStop =
+        button(36, 64, 35, "<", WebdingsFont(), "Stop a playing track.", &TFrmMain::BtnStopClick);
     BtnPlay = button(2, 64, 35, "4", WebdingsFont(),
                      "Play or selected track or pause playing track.", &TFrmMain::BtnPlayClick);
     BtnAdd = button(2, 267, 32, "Add", TextFont("Trebuchet MS", -11, true),
@@ -91,8 +93,9 @@ void TFrmMain::CreateControls() {
                        &TFrmMain::BtnRewindClick);
     BtnFForward = button(132, 64, 32, "8", WebdingsFont(), "Fast Forward track position.",
                          &TFrmMain::BtnFForwardClick);
-    BtnSave = button(66, 267, 34, "Save", TextFont("Teen", -11, true),
-                     "Save list to file as 1 of 3 available playlist formats.", &TFrmMain::BtnSaveClick);
+    BtnSave =
+        button(66, 267, 34, "Save", TextFont("Teen", -11, true),
+               "Save list to file as 1 of 3 available playlist formats.", &TFrmMain::BtnSaveClick);
     BtnLoad = button(99, 267, 34, "Load", TextFont("Teen", -11, true),
                      "Load 1 of 3 available playlist format files.", &TFrmMain::BtnLoadClick);
     BtnExit = button(131, 267, 35, "&E&xit", TextFont("Teen", -11, true), "Shutdown application.",
@@ -102,7 +105,8 @@ void TFrmMain::CreateControls() {
 
     Volume = new TSkinTrackBar(this);
     Volume->SetBounds(2, 28, 193, 20);
-    Volume->SetHint(QStringLiteral("Volume bar, far left is highest and far right is lowest volume."));
+    Volume->SetHint(
+        QStringLiteral("Volume bar, far left is highest and far right is lowest volume."));
     Volume->SetMin(0);
     Volume->SetMax(10);
     Volume->SetFrequency(1);
@@ -133,8 +137,10 @@ void TFrmMain::CreateControls() {
     Volume->SetPosition(0);
     Volume->OnChange = [this] { VolumeChange(); };
 
-    BtnPrev = button(70, 64, 32, "9", WebdingsFont(), "Skip to previous track.", &TFrmMain::BtnPrevClick);
-    BtnNext = button(163, 64, 32, ":", WebdingsFont(), "Skip to next track.", &TFrmMain::BtnNextClick);
+    BtnPrev =
+        button(70, 64, 32, "9", WebdingsFont(), "Skip to previous track.", &TFrmMain::BtnPrevClick);
+    BtnNext =
+        button(163, 64, 32, ":", WebdingsFont(), "Skip to next track.", &TFrmMain::BtnNextClick);
 
     MP3_List = new TSkinListBox(this);
     MP3_List->SetFont(TextFont("Trebuchet MS", -11, false));
@@ -145,7 +151,9 @@ void TFrmMain::CreateControls() {
     MP3_List->SetColorItemsRect(clInactiveCaptionText);
     MP3_List->SetColorItemsSelect(clGradientInactiveCaption);
     MP3_List->OnDblClick = [this] { MP3_ListDblClick(); };
-    MP3_List->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { MP3_ListKeyDown(key, shift); };
+    MP3_List->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
+        MP3_ListKeyDown(key, shift);
+    };
     MP3_List->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
         MP3_ListMouseMove(shift, x, y);
     };
@@ -167,7 +175,9 @@ void TFrmMain::SetColor(TColor c) {
     update();
 }
 
-void TFrmMain::SetShowHint(bool on) { showHint_ = on; }
+void TFrmMain::SetShowHint(bool on) {
+    showHint_ = on;
+}
 
 std::string TFrmMain::ConfigFilePath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -185,8 +195,8 @@ void TFrmMain::FormCreate() {
     MediaPlayer->DeviceType = dtAutoSelect;
     MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
 
-    RandomGenerator.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    RandomGenerator.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
 
     TickTimer = new TTickTimer();
     TickTimer->SetOnTimer([this](TTickTimer*) { TimerTick(); });
@@ -229,7 +239,8 @@ void TFrmMain::CenterAndReveal() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         const QSize outer = frameGeometry().size().expandedTo(size());
-        move(g.left() + (g.width() - outer.width()) / 2, g.top() + (g.height() - outer.height()) / 2);
+        move(g.left() + (g.width() - outer.width()) / 2,
+             g.top() + (g.height() - outer.height()) / 2);
     }
     // A 500 ms reveal from left to right once the window is shown.
     auto* reveal = new QVariantAnimation(this);
@@ -267,7 +278,9 @@ void TFrmMain::FormClose() {
     emit closedForGood();
 }
 
-void TFrmMain::BtnExitClick() { close(); }
+void TFrmMain::BtnExitClick() {
+    close();
+}
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     FormClose();

@@ -25,7 +25,7 @@ class TSkinHint;
 
 class TFrmMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Builds the designed controls and menus, then runs the start-up sequence. A device
     // may be handed in (tests use a simulated or a sink-configured one).
     explicit TFrmMain(std::shared_ptr<MediaDevice> device = nullptr);
@@ -147,10 +147,10 @@ public:
     // The path of the configuration file.
     static std::string ConfigFilePath();
 
-signals:
+  signals:
     void closedForGood();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
@@ -159,11 +159,13 @@ protected:
     void dropEvent(QDropEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateControls();
     void CreateMenus();
     void InstallHintWindow();
     void StartSequence(int record);
+    // Starts record, shows the pause glyph, re-applies the volume and marks the row.
+    void StartAndMark(int record);
     void UpdateTitleForVisibility();
     void StartRemoteServices();
     void ApplyTheme(std::uint8_t k, const struct ThemePalette& palette, bool progressFlag,

@@ -131,9 +131,9 @@ int main(int argc, char** argv) {
         if (flag == "--samples") ReadTsv(path, samples);
     }
 
-    const char* row = "%-62s %10s %-22s %-36s %s\n";
+    const char* row = "%-62s %10s  %-26s %-40s %s\n";
     std::printf(row, "figure", "median", "spread (min-max, runs)", "target", "holds");
-    std::printf("%s\n", QString(140, '-').toLatin1().constData());
+    std::printf("%s\n", QString(146, '-').toLatin1().constData());
     int failed = 0;
     for (const BenchFigure& f : BenchFigures::All()) {
         const Samples s = samples.value(f.key);

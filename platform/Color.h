@@ -25,10 +25,18 @@ constexpr TColor clGradientInactiveCaption = 0xFF00001C;
 constexpr TColor RGBColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
-constexpr int RedOf(TColor c) { return int(c & 0xFF); }
-constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
-constexpr bool IsSystemColor(TColor c) { return (c >> 24) == 0xFF; }
+constexpr int RedOf(TColor c) {
+    return int(c & 0xFF);
+}
+constexpr int GreenOf(TColor c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(TColor c) {
+    return int((c >> 16) & 0xFF);
+}
+constexpr bool IsSystemColor(TColor c) {
+    return (c >> 24) == 0xFF;
+}
 
 // Resolves a system colour to its fixed RGB; plain colours pass through (high byte cleared).
 TColor ResolveColor(TColor c);

@@ -20,7 +20,9 @@ bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).isFile();
 }
 
-int LengthPlusOne() { return static_cast<int>(MediaPlayer->Length()) + 1; }
+int LengthPlusOne() {
+    return static_cast<int>(MediaPlayer->Length()) + 1;
+}
 }  // namespace
 
 void TFrmMain::StartSequence(int record) {
@@ -28,6 +30,15 @@ void TFrmMain::StartSequence(int record) {
     MediaPlayer->Open();
     MediaPlayer->SetTimeFormat(0);
     MediaPlayer->Play();
+}
+
+void TFrmMain::StartAndMark(int record) {
+    StartSequence(record);
+    BtnPlay->SetCaption(QStringLiteral(";"));
+    SPop_Play->setText(QStringLiteral("Pause"));
+    VolumeChange();
+    MP3_List->SelectItem(record, true);
+    NotifyStateChanged();
 }
 
 void TFrmMain::BtnPlayClick() {
@@ -113,12 +124,7 @@ void TFrmMain::BtnPrevClick() {
     CurrentTrack = c;
     if (n <= 1) return;
     MediaPlayer->Close();
-    StartSequence(c);
-    BtnPlay->SetCaption(QStringLiteral(";"));
-    SPop_Play->setText(QStringLiteral("Pause"));
-    VolumeChange();
-    MP3_List->SelectItem(c, true);
-    NotifyStateChanged();
+    StartAndMark(c);
 }
 
 void TFrmMain::BtnNextClick() {
@@ -135,12 +141,7 @@ void TFrmMain::BtnNextClick() {
     }
     CurrentTrack = c;
     MediaPlayer->Close();
-    StartSequence(c);
-    BtnPlay->SetCaption(QStringLiteral(";"));
-    SPop_Play->setText(QStringLiteral("Pause"));
-    VolumeChange();
-    MP3_List->SelectItem(c, true);
-    NotifyStateChanged();
+    StartAndMark(c);
 }
 
 void TFrmMain::MP3_ListDblClick() {
@@ -209,12 +210,7 @@ void TFrmMain::TrackEndNotify() {
         c = c + 1;
     }
     CurrentTrack = c;
-    StartSequence(c);
-    BtnPlay->SetCaption(QStringLiteral(";"));
-    SPop_Play->setText(QStringLiteral("Pause"));
-    VolumeChange();
-    MP3_List->SelectItem(c, true);
-    NotifyStateChanged();
+    StartAndMark(c);
 }
 
 void TFrmMain::VolumeChange() {

@@ -5,7 +5,7 @@
 
 namespace {
 class HintFormTest : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         FormFixture::SetUp();
         WriteConfig("VOL=0\r\n");
@@ -38,7 +38,8 @@ TEST_F(HintFormTest, HintWindowFollowsTheTheme) {
     EXPECT_EQ(hint->FaceColor(), 0xA4CCA4u);
     hint->ActivateHint(QRect(10, 10, 60, 14), QStringLiteral("Skip to next track."));
     hint->Paint();
-    EXPECT_EQ(hint->Buffer().pixel(hint->width() - 3, 3) & 0xFFFFFF, ColorToRgb(0xA4CCA4) & 0xFFFFFF);
+    EXPECT_EQ(hint->Buffer().pixel(hint->width() - 3, 3) & 0xFFFFFF,
+              ColorToRgb(0xA4CCA4) & 0xFFFFFF);
     EXPECT_EQ(hint->Buffer().pixel(0, 0) & 0xFFFFFF, 0u) << "black frame";
     form->FormKeyPress('o');
     EXPECT_FALSE(form->HintController()->ShowHintEnabled());

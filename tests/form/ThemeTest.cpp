@@ -75,8 +75,7 @@ TEST_F(ThemeTest, ThemePaintsTheWindow) {
     form->show();
     form->SelectTheme(4);
     const QImage shot = form->grab().toImage();
-    EXPECT_EQ(shot.pixel(100, 62) & 0xFFFFFF, ColorToRgb(0x6464FF) & 0xFFFFFF)
-        << "form background";
+    EXPECT_EQ(shot.pixel(100, 62) & 0xFFFFFF, ColorToRgb(0x6464FF) & 0xFFFFFF) << "form background";
     EXPECT_EQ(shot.pixel(2 + 50, 88 + 60) & 0xFFFFFF, ColorToRgb(0x7878FF) & 0xFFFFFF)
         << "the list's row area";
 }

@@ -1,14 +1,14 @@
 #pragma once
 // A fresh main form per test on the simulated media device, with a private configuration
 // folder, the built companion library, and every modal box answered.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "Globals.h"
 #include "ModalWatcher.h"
@@ -22,7 +22,7 @@
 #include "TSkinTrackBar.h"
 
 class FormFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
@@ -30,8 +30,8 @@ protected:
         QDir().mkpath(home_.filePath("config/tunewick"));
         QDir().mkpath(home_.filePath("media"));
         const QByteArray build = qgetenv("TW_BUILD_DIR");
-        SetCompanionLibrarySearchPathsForTesting({(build.isEmpty() ? std::string(".") : build.toStdString()) +
-                                                  "/TNWK.dll"});
+        SetCompanionLibrarySearchPathsForTesting(
+            {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
         device = std::make_shared<SimMediaDevice>();
         CommandLineArgs.clear();
     }
@@ -60,7 +60,8 @@ protected:
     // A media file the simulated device knows, of lengthMs; it exists on disk too, since
     // the double-click checks the file.
     std::string Track(const std::string& name, std::uint32_t lengthMs = 60000) {
-        const std::string path = home_.filePath("media/" + QString::fromStdString(name)).toStdString();
+        const std::string path =
+            home_.filePath("media/" + QString::fromStdString(name)).toStdString();
         QFile f(QString::fromStdString(path));
         if (f.open(QIODevice::WriteOnly)) f.write("x");
         device->AddFile(path, lengthMs);

@@ -12,7 +12,7 @@
 #include <vector>
 
 class ModalWatcher : public QObject {
-public:
+  public:
     struct Box {
         QString caption;
         QString text;
@@ -40,7 +40,7 @@ public:
     void Clear() { boxes_.clear(); }
     int DialogsSeen() const { return dialogs_; }
 
-private:
+  private:
     struct Answer {
         QString folder;
         QStringList names;
