@@ -1,5 +1,7 @@
-// tw_soak [--changes N] [--track-seconds S] [--natural-every K]
+// tw_soak [--changes N] [--track-seconds S] [--natural-every K] [--kinds mp3,wav,...]
 #include <QApplication>
+#include <QString>
+#include <QStringList>
 #include <cstring>
 #include <string>
 

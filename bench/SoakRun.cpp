@@ -25,7 +25,9 @@ double Mb(long kb) {
 bool SoakRun::Prepare() {
     BenchMedia media(BenchForm::Get().Folder("soak"));
     TFrmMain& form = BenchForm::Get().Form();
-    for (const std::string& kind : BenchMedia::Kinds()) {
+    const std::vector<std::string>& kinds =
+        options_.kinds.empty() ? BenchMedia::Kinds() : options_.kinds;
+    for (const std::string& kind : kinds) {
         const std::string path = media.Make(kind, options_.trackSeconds, "short");
         if (path.empty()) {
             std::printf("soak: could not generate the %s track\n", kind.c_str());

@@ -12,7 +12,8 @@ class SoakRun {
     struct Options {
         int changes = 1000;
         double trackSeconds = 0.5;
-        int naturalEvery = 4;  // every n-th change waits for the track's own end
+        int naturalEvery = 4;            // every n-th change waits for the track's own end
+        std::vector<std::string> kinds;  // BenchMedia kinds to play; empty: all
     };
 
     explicit SoakRun(Options options) : options_(options) {}

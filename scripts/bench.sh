@@ -112,8 +112,8 @@ run_bench() {  # $1: binary, $2: output stem, $3: filter
     --benchmark_filter="$3" --benchmark_out="$WORK/$2.json" --benchmark_out_format=json \
     --benchmark_display_aggregates_only=true
 }
-run_bench bench_playlists playlists-10k '^playlist/(load|save)_m3u/(1000|10000)$'
-run_bench bench_playlists playlists-100k '^playlist/((load|save)_m3u/100000|drop|scroll|repaint)'
+run_bench bench_playlists playlists-10k '^playlist/(load|save)_m3u/(1000|10000)/'
+run_bench bench_playlists playlists-100k '^playlist/((load|save)_m3u/100000/|drop|scroll|repaint)'
 run_bench bench_playback playback '.'
 for n in 10000 100000; do
   stem=playlists-10k; [ "$n" = 100000 ] && stem=playlists-100k
