@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--changes")) options.changes = std::stoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--track-seconds")) options.trackSeconds = std::stod(argv[i + 1]);
         if (!std::strcmp(argv[i], "--natural-every")) options.naturalEvery = std::stoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--kinds")) {
+            for (const QString& kind : QString::fromLocal8Bit(argv[i + 1]).split(','))
+                options.kinds.push_back(kind.toStdString());
+        }
     }
     const int result = SoakRun(options).Run();
     BenchForm::Release();

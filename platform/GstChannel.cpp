@@ -69,9 +69,21 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
 
 GstChannel::~GstChannel() {
     if (!playbin_) return;
-    // Joins the streaming threads, so no sync handler runs after this.
-    gst_element_set_state(playbin_.get(), GST_STATE_NULL);
+    // The handler goes first: messages the shutdown posts then stay on the bus and are
+    // released here, on this thread. Released inside a streaming thread, the last
+    // reference of an element could be dropped there, and the pipeline never finalised.
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
+    gst_element_set_state(playbin_.get(), GST_STATE_NULL);
+    if (bus_) {
+        gst_bus_set_flushing(bus_.get(), TRUE);
+        DrainBus();
+    }
+}
+
+void GstChannel::DrainBus() const {
+    // Runs on the UI thread: what the sync handler passed on is of no further use.
+    while (MessageRef message{gst_bus_pop(bus_.get())}) {
+    }
 }
 
 bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription) {
@@ -127,7 +139,9 @@ GstBusSyncReply GstChannel::OnSyncMessage(GstBus*, GstMessage* message, gpointer
     // Runs on whichever thread posts the message: a streaming thread, mostly.
     auto* self = static_cast<GstChannel*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_DROP;
+    // Other messages wait on the bus for the UI thread (DrainBus), so no element's
+    // last reference is ever released on a streaming thread.
+    if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_PASS;
     const std::uint32_t serial = self->serial_.load();
     MessageRef ref(gst_message_ref(message));
     // Runs on the receiver's (UI) thread; the sink drops ends of a closed channel.
@@ -141,6 +155,7 @@ GstBusSyncReply GstChannel::OnSyncMessage(GstBus*, GstMessage* message, gpointer
 }
 
 void GstChannel::Start() {
+    DrainBus();
     if (heldVolume_ != volume_) {
         SeekTo(heldAt_);
         heldVolume_ = volume_;
@@ -167,6 +182,7 @@ void GstChannel::SeekTo(std::uint32_t ms) {
 }
 
 bool GstChannel::Position(std::uint32_t& ms) const {
+    DrainBus();
     gint64 position = -1;
     if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return false;

@@ -28,6 +28,7 @@ class GstChannel : public MediaChannel {
     std::uint32_t Serial() const override { return serial_.load(); }
 
   private:
+    void DrainBus() const;
     GstChannel() = default;
     bool Preroll(const std::string& path, const std::string& sinkDescription);
     void ApplyVolume();
