@@ -7,6 +7,8 @@
 #include <QObject>
 #include <filesystem>
 
+#include "MpegAudioLength.h"
+
 namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
 constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI loads a large sound font
@@ -122,7 +124,10 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     if (gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0) {
         length_ = std::uint32_t(duration / GST_MSECOND);
     } else {
-        length_ = DiscoverLength(uri.get());
+        // Walking the frames of an mp3 or mp2 takes a few milliseconds; the discoverer
+        // decodes and takes tens of them, so it only answers for what the walk cannot.
+        length_ = MpegAudioFileLengthMs(path);
+        if (length_ == 0) length_ = DiscoverLength(uri.get());
     }
     return true;
 }
