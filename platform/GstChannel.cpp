@@ -156,7 +156,8 @@ GstBusSyncReply GstChannel::OnSyncMessage(GstBus*, GstMessage* message, gpointer
             sink(serial, GST_MESSAGE_TYPE(ref.get()) == GST_MESSAGE_ERROR);
         },
         Qt::QueuedConnection);
-    return GST_BUS_DROP;
+    // Passed on as well: a dropped end-of-stream leaves the finished pipeline unreleased.
+    return GST_BUS_PASS;
 }
 
 void GstChannel::Start() {
