@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +13,7 @@
 #include "FrmMprisBackend.h"
 #include "Globals.h"
 #include "MprisService.h"
+#include "Registry.h"
 #include "TMciPlayer.h"
 #include "TSkinButton.h"
 #include "TSkinListBox.h"
@@ -180,9 +180,7 @@ void TFrmMain::SetShowHint(bool on) {
 }
 
 std::string TFrmMain::ConfigFilePath() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
-    return QFile::encodeName(base + "/tunewick/TNWK.config").toStdString();
+    return RegistryFolder() + "/TNWK.config";
 }
 
 void TFrmMain::FormCreate() {

@@ -63,15 +63,16 @@ void Canvas::Rectangle(const TRect& r) {
     FrameRect(r, PenColor);
 }
 
+void Canvas::PrepareShape(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(ColorToQColor(PenColor));
+    p.setBrush(BrushClear ? QBrush(Qt::NoBrush) : QBrush(ColorToQColor(BrushColor)));
+}
+
 void Canvas::RoundRect(const TRect& r, int ellipseW, int ellipseH) {
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     QPainter p(image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(ColorToQColor(PenColor));
-    if (BrushClear)
-        p.setBrush(Qt::NoBrush);
-    else
-        p.setBrush(ColorToQColor(BrushColor));
+    PrepareShape(p);
     p.drawRoundedRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), ellipseW / 2.0,
                       ellipseH / 2.0, Qt::AbsoluteSize);
 }
@@ -79,12 +80,7 @@ void Canvas::RoundRect(const TRect& r, int ellipseW, int ellipseH) {
 void Canvas::Polygon(const std::vector<QPoint>& pts) {
     if (pts.empty()) return;
     QPainter p(image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(ColorToQColor(PenColor));
-    if (BrushClear)
-        p.setBrush(Qt::NoBrush);
-    else
-        p.setBrush(ColorToQColor(BrushColor));
+    PrepareShape(p);
     p.drawPolygon(pts.data(), int(pts.size()));
 }
 

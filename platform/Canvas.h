@@ -5,6 +5,7 @@
 // from (l, t) to (r - 1, b - 1). Font faces go through the substitution table of
 // Fonts.h, and "Webdings" text is painted as vector glyphs (Glyphs.h).
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 #include <vector>
@@ -81,6 +82,9 @@ class Canvas {
     void Draw(int x, int y, const QImage& src);  // copy src at (x, y)
 
   private:
+    // Shapes: pen outline, brush fill (none when BrushClear), no antialiasing.
+    void PrepareShape(QPainter& p) const;
+
     QImage* image_;
     QPoint penPos_;
 };
