@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <chrono>
 
@@ -22,6 +23,8 @@
 #include "TTickTimer.h"
 
 namespace {
+constexpr int kFinishStartupFallbackMs = 250;
+
 TFont WebdingsFont(int height = -21, bool bold = false) {
     TFont f;
     f.Name = QStringLiteral("Webdings");
@@ -229,8 +232,17 @@ void TFrmMain::FormCreate() {
         CommandLineLoad = 1;
         BtnLoadClick();
     }
-    StartRemoteServices();
+    // What the first paint need not wait for runs after it, or after a moment when the
+    // window starts hidden.
+    QTimer::singleShot(kFinishStartupFallbackMs, this, &TFrmMain::FinishStartup);
     CenterAndReveal();
+}
+
+void TFrmMain::FinishStartup() {
+    if (startupFinished_ || closed_) return;
+    startupFinished_ = true;
+    StartRemoteServices();
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tunewick")));
 }
 
 void TFrmMain::CenterAndReveal() {
@@ -286,6 +298,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmMain::paintEvent(QPaintEvent*) {
+    if (!startupFinished_)
+        QMetaObject::invokeMethod(this, &TFrmMain::FinishStartup, Qt::QueuedConnection);
     QPainter p(this);
     p.fillRect(rect(), ColorToQColor(color_));
     // The title strip appears only when the tick has just composed it.

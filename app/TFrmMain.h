@@ -146,6 +146,9 @@ class TFrmMain : public QWidget {
     void SetApplicationTitle(const QString& title);
     // The path of the configuration file.
     static std::string ConfigFilePath();
+    // Start-up work the first paint does not wait for (the query socket, the desktop's
+    // media-player interface, the window icon) has run.
+    bool StartupFinished() const { return startupFinished_; }
 
   signals:
     void closedForGood();
@@ -168,6 +171,7 @@ class TFrmMain : public QWidget {
     void StartAndMark(int record);
     void UpdateTitleForVisibility();
     void StartRemoteServices();
+    void FinishStartup();
     void ApplyTheme(std::uint8_t k, const struct ThemePalette& palette, bool progressFlag,
                     bool buttonsFlag);
     void NotifyStateChanged();
@@ -177,6 +181,7 @@ class TFrmMain : public QWidget {
     TColor color_ = clGradientInactiveCaption;
     bool showHint_ = true;
     bool closed_ = false;
+    bool startupFinished_ = false;
     bool stripPending_ = false;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<CopyDataServer> copyDataServer_;

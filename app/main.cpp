@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "FontPrewarm.h"
 #include "Globals.h"
 #include "TFrmMain.h"
 
@@ -25,13 +26,14 @@ class FirstPaintExit : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FontPrewarm fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunewick"));
     QApplication::setDesktopFileName(QStringLiteral("tunewick"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tunewick")));
     ApplicationTitle = QStringLiteral("TNWK");
     for (int i = 1; i < argc; ++i) CommandLineArgs.emplace_back(argv[i]);
 
+    fonts.Wait();
     TFrmMain form;
     QObject::connect(&form, &TFrmMain::closedForGood, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #include "CopyDataChannel.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -7,12 +8,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include "CopyDataConnection.h"
 
 namespace {
 
@@ -45,6 +48,47 @@ QByteArray EndpointFolder() {
     return {};
 }
 
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = path.toLocal8Bit();
+    if (bytes.isEmpty() || bytes.size() >= qsizetype(sizeof(address.sun_path))) return false;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+int NewSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// Connects a new non-blocking socket to path: the descriptor, or -1 with errno set.
+int ConnectTo(const QString& path) {
+    sockaddr_un address;
+    if (!SocketAddress(path, address)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = NewSocket();
+    if (fd < 0) return -1;
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool PeerIsUs(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
 QByteArray Frame(const QByteArray& data) {
     QByteArray frame(4, '\0');
     qToLittleEndian<quint32>(quint32(data.size()), frame.data());
@@ -66,79 +110,83 @@ QString CopyDataEndpoint(const std::string& className, const std::string& title)
 
 CopyDataServer::CopyDataServer(const std::string& className, const std::string& title,
                                QObject* parent)
-    : QObject(parent), className_(className), title_(title) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &CopyDataServer::AcceptPending);
-}
+    : QObject(parent), className_(className), title_(title) {}
 
 CopyDataServer::~CopyDataServer() {
     Close();
+    // A connection whose handler is running (this server may be destroyed from inside it)
+    // outlives the server until its handler returns; the others go with it.
+    for (const auto& connection : connections_) {
+        if (connection && connection->InHandler()) {
+            connection->setParent(nullptr);
+            connection->Drop();
+        }
+    }
 }
 
 bool CopyDataServer::Listen() {
-    if (server_.isListening()) return true;
+    if (IsListening()) return true;
     path_ = CopyDataEndpoint(className_, title_);
-    if (path_.isEmpty()) return false;
-    if (QFileInfo::exists(path_)) {
-        // A live owner accepts the connection; a crashed one left a dead file behind.
-        QLocalSocket probe;
-        probe.connectToServer(path_);
-        const bool alive =
-            probe.state() == QLocalSocket::ConnectedState ||
-            (probe.state() == QLocalSocket::ConnectingState && probe.waitForConnected(500));
-        probe.abort();
+    sockaddr_un address;
+    if (path_.isEmpty() || !SocketAddress(path_, address)) return false;
+
+    struct stat st {};
+    if (::lstat(address.sun_path, &st) == 0) {
+        // A live owner accepts the connection; a crashed one left a dead socket behind.
+        if (!S_ISSOCK(st.st_mode)) return false;
+        const int probe = ConnectTo(path_);
+        const bool alive = probe >= 0 || errno == EAGAIN;
+        if (probe >= 0) ::close(probe);
         if (alive) return false;
-        QLocalServer::removeServer(path_);
+        ::unlink(address.sun_path);
     }
-    return server_.listen(path_);
+
+    const int fd = NewSocket();
+    if (fd < 0) return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::unlink(address.sun_path);
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    pending_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(pending_, &QSocketNotifier::activated, this, &CopyDataServer::AcceptPending);
+    return true;
 }
 
 void CopyDataServer::Close() {
-    if (server_.isListening()) server_.close();
+    if (!IsListening()) return;
+    delete pending_;
+    pending_ = nullptr;
+    ::close(listenFd_);
+    listenFd_ = -1;
+    ::unlink(path_.toLocal8Bit().constData());
 }
 
 void CopyDataServer::AcceptPending() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) Serve(socket);
-}
-
-void CopyDataServer::Serve(QLocalSocket* socket) {
-    // Holds the frame at most; anything a client sends beyond it stays in the kernel.
-    socket->setReadBufferSize(4 + kMaxCopyData);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-    idle->start(kIdleTimeoutMs);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrame(socket); });
-    if (socket->bytesAvailable() > 0) ReadFrame(socket);
-}
-
-void CopyDataServer::ReadFrame(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < 4) return;
-    uchar head[4];
-    socket->peek(reinterpret_cast<char*>(head), 4);
-    const quint32 size = qFromLittleEndian<quint32>(head);
-    if (size > quint32(kMaxCopyData)) {
-        socket->abort();
-        return;
-    }
-    if (socket->bytesAvailable() < 4 + qint64(size)) return;
-    socket->skip(4);
-    const QByteArray data = socket->read(size);
-
-    // The handler may run nested event loops (a reply, a message box): this connection
-    // must neither time out nor be read again meanwhile.
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    for (QTimer* timer : socket->findChildren<QTimer*>()) timer->stop();
-    QPointer<QLocalSocket> guard(socket);
-    const auto handler = OnCopyData;  // the handler may destroy this server
-    if (handler) handler(data);
-    if (!guard) return;
-    if (guard->state() == QLocalSocket::ConnectedState) {
-        guard->write(&kAck, 1);
-        guard->disconnectFromServer();
-    } else {
-        guard->deleteLater();
+    std::erase_if(connections_, [](const auto& c) { return c.isNull(); });
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // nothing more pending, or out of descriptors until a client goes
+        }
+        if (!PeerIsUs(fd)) {
+            ::close(fd);
+            continue;
+        }
+        auto* connection = new CopyDataConnection(fd, kMaxCopyData, kIdleTimeoutMs, this);
+        // The server may be gone by the time a frame arrives, or during its handler.
+        connection->OnFrame = [server = QPointer<CopyDataServer>(this)](const QByteArray& data) {
+            if (!server) return;
+            const auto handler = server->OnCopyData;
+            if (handler) handler(data);
+        };
+        connections_.emplace_back(connection);
     }
 }
 
@@ -148,36 +196,62 @@ bool SendCopyData(const std::string& className, const std::string& title, const 
     const QString path = CopyDataEndpoint(className, title);
     if (path.isEmpty()) return false;
 
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (socket.state() == QLocalSocket::UnconnectedState) return false;  // no such window
+    const int fd = ConnectTo(path);
+    if (fd < 0) {
+        // A full backlog still means the window exists; it is just not answering now.
+        if (errno == EAGAIN && found) *found = true;
+        return false;
+    }
     if (found) *found = true;
-    if (data.size() > kMaxCopyData) return false;
+    if (data.size() > kMaxCopyData) {
+        ::close(fd);
+        return false;
+    }
 
-    QEventLoop loop;
+    const QByteArray frame = Frame(data);
+    qsizetype written = 0;
     bool acked = false;
+    bool over = false;
+    QEventLoop loop;
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
+    QSocketNotifier writable(fd, QSocketNotifier::Write);
+    const auto finish = [&] {
+        over = true;
+        readable.setEnabled(false);
+        writable.setEnabled(false);
+        loop.quit();
+    };
+    const auto writeSome = [&] {
+        while (written < frame.size()) {
+            const ssize_t n = ::send(fd, frame.constData() + written,
+                                     size_t(frame.size() - written), MSG_NOSIGNAL);
+            if (n > 0) {
+                written += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;
+            } else if (errno != EINTR) {
+                finish();
+                return;
+            }
+        }
+        writable.setEnabled(written < frame.size());
+    };
+    QObject::connect(&writable, &QSocketNotifier::activated, &loop, writeSome);
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        acked = n == 1 && byte == kAck;
+        finish();
+    });
+    writeSome();
+
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        char byte = 0;
-        if (socket.read(&byte, 1) == 1 && byte == kAck) acked = true;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::connected, &socket,
-                     [&] { socket.write(Frame(data)); });
-    if (socket.state() == QLocalSocket::ConnectedState) socket.write(Frame(data));
-
+    QObject::connect(&deadline, &QTimer::timeout, &loop, finish);
     deadline.start(timeoutMs);
     // Like a sent message: incoming messages (a reply to this one) are served meanwhile.
-    while (!acked && deadline.isActive() && socket.state() != QLocalSocket::UnconnectedState)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!acked && socket.bytesAvailable() > 0) {
-        char byte = 0;
-        acked = socket.read(&byte, 1) == 1 && byte == kAck;
-    }
-    socket.abort();
+    while (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    ::close(fd);
     return acked;
 }

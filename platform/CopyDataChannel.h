@@ -9,13 +9,15 @@
 // Frame: 4-byte little-endian size, then that many bytes (at most kMaxCopyData).
 // Answer: one byte, then the receiver closes the connection.
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
-class QLocalSocket;
+class CopyDataConnection;
+class QSocketNotifier;
 
 constexpr const char* kPlayerWindowClass = "TFrmMain";
 constexpr const char* kPlayerWindowTitle = "Tunewick";
@@ -35,7 +37,7 @@ class CopyDataServer : public QObject {
     // Starts listening. False when another live window holds the name or no socket can be
     // made. A socket file left behind by a crashed owner is replaced.
     bool Listen();
-    bool IsListening() const { return server_.isListening(); }
+    bool IsListening() const { return listenFd_ >= 0; }
     void Close();
     QString Path() const { return path_; }
 
@@ -47,13 +49,13 @@ class CopyDataServer : public QObject {
 
   private:
     void AcceptPending();
-    void Serve(QLocalSocket* socket);
-    void ReadFrame(QLocalSocket* socket);
 
     std::string className_;
     std::string title_;
     QString path_;
-    QLocalServer server_;
+    int listenFd_ = -1;
+    QSocketNotifier* pending_ = nullptr;
+    std::vector<QPointer<CopyDataConnection>> connections_;
 };
 
 // "Find window + send message": delivers data to the window (className, title) and waits,

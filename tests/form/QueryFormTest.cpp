@@ -15,6 +15,8 @@ class QueryFormTest : public FormFixture {
                                                      QFileDevice::ExeOwner);
         WriteConfig("VOL=0\r\n");
         CreateForm();
+        // The query socket opens once start-up has finished (after the first paint).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->StartupFinished(); }, 3000));
         replies_ = std::make_unique<CopyDataServer>("ReplyClass", "Reply Window");
         ASSERT_TRUE(replies_->Listen());
         replies_->OnCopyData = [this](const QByteArray& d) { last_ = d; };
