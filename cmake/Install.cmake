@@ -1,5 +1,5 @@
-# Installed layout: bin/ holds the programs, lib/tunewick/ the companion library,
-# share/ the help pages (help/CMakeLists.txt), icons and desktop data (data/).
+# Installed layout: bin/ holds the programs, lib/tunewick/ the companion library and the
+# GStreamer module, share/ the help pages (help/CMakeLists.txt), icons and desktop data.
 add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
 
 set(TW_COMPANION_DIR lib/tunewick)
@@ -17,4 +17,8 @@ endif()
 
 if(TARGET tw_companion)
   install(TARGETS tw_companion LIBRARY DESTINATION ${TW_COMPANION_DIR})
+endif()
+
+if(TARGET tw_gst_module)
+  install(TARGETS tw_gst_module LIBRARY DESTINATION ${TW_COMPANION_DIR})
 endif()

@@ -1,32 +1,8 @@
 #include "GstMediaDevice.h"
 
-#include <gst/gst.h>
+#include "GstBackend.h"
 
-#include "GstChannel.h"
-
-namespace {
-// Initialises GStreamer once per process; false when it cannot start.
-bool GstreamerReady() {
-    static const bool ready = [] {
-        GError* error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            g_clear_error(&error);
-            return false;
-        }
-        // mpg123 decodes mp3 and mp2 as well as libav does, and keeps the libav
-        // libraries out of memory unless a WMA file needs them.
-        if (GstPluginFeature* mpg123 =
-                gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
-            gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
-            gst_object_unref(mpg123);
-        }
-        return true;
-    }();
-    return ready;
-}
-}  // namespace
-
-// GStreamer starts with the first open, so the window appears without waiting for it.
+// GStreamer is loaded and started by the first open, so the window appears without it.
 GstMediaDevice::GstMediaDevice() = default;
 
 GstMediaDevice::~GstMediaDevice() {
@@ -36,6 +12,7 @@ GstMediaDevice::~GstMediaDevice() {
 std::unique_ptr<MediaChannel> GstMediaDevice::CreateChannel(const std::string& path,
                                                             std::int32_t volume,
                                                             MediaChannel::EndSink sink) {
-    if (!GstreamerReady()) return nullptr;
-    return GstChannel::Open(path, sink_, volume, Receiver(), std::move(sink));
+    const GstChannelOpener open = GstBackend::Opener();
+    if (!open) return nullptr;
+    return std::unique_ptr<MediaChannel>(open(path, sink_, volume, Receiver(), std::move(sink)));
 }

@@ -58,8 +58,11 @@ TEST_F(InstallTest, ProgramsAndCompanionLibrary) {
             EXPECT_TRUE(installed.isExecutable()) << program;
         }
     }
-    EXPECT_EQ(QFileInfo(At("lib/tunewick/TNWK.dll")).isFile(),
-              QFileInfo(BuildDir() + "/TNWK.dll").isFile());
+    for (const char* library : {"TNWK.dll", "libtunewick-gst.so"}) {
+        EXPECT_EQ(QFileInfo(At(QString("lib/tunewick/") + library)).isFile(),
+                  QFileInfo(BuildDir() + "/" + library).isFile())
+            << library;
+    }
 }
 
 TEST_F(InstallTest, HelpPages) {

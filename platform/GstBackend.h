@@ -1,0 +1,29 @@
+#pragma once
+// Where the GStreamer half of the media device comes from. The program loads it as a
+// module on the first open, so starting the program does not pay for GStreamer's
+// libraries; tests and benchmarks link it in (the tw_gst_linked target), which wins.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MediaChannel.h"
+
+class QObject;
+
+// Prerolls path to a channel, as GstChannel::Open does; the caller owns the result.
+using GstChannelOpener = MediaChannel* (*)(const std::string& path,
+                                           const std::string& sinkDescription, std::int32_t volume,
+                                           QObject* receiver, MediaChannel::EndSink sink);
+
+class GstBackend {
+  public:
+    static constexpr const char* kModuleName = "libtunewick-gst.so";
+    static constexpr const char* kOpenerExport = "TwOpenGstChannel";
+
+    // The opener; the first call without a linked one loads the module (the program's
+    // folder, then ../lib/tunewick/). Null while the module cannot be loaded.
+    static GstChannelOpener Opener();
+    static void Link(GstChannelOpener opener);
+    // Replaces the module's search paths (tests).
+    static void SetModulePathsForTesting(std::vector<std::string> paths);
+};

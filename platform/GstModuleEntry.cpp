@@ -1,0 +1,8 @@
+// The module's one export (GstBackend::kOpenerExport).
+#include "GstOpen.h"
+
+extern "C" __attribute__((visibility("default"))) MediaChannel* TwOpenGstChannel(
+    const std::string& path, const std::string& sinkDescription, std::int32_t volume,
+    QObject* receiver, MediaChannel::EndSink sink) {
+    return OpenGstChannel(path, sinkDescription, volume, receiver, std::move(sink));
+}
