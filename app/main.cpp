@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 #include "FontPrewarm.h"
@@ -9,19 +10,29 @@
 #include "TFrmMain.h"
 
 namespace {
-// Benchmark hook (scripts/bench.sh): prints "painted" once the window has painted, then quits.
-class FirstPaintExit : public QObject {
+// Benchmark hook (scripts/bench.sh): prints "mapped" when the window is first exposed on
+// the screen and "painted" once its first paint is done, then quits.
+class StartupProbe : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, qApp, [] {
-            std::puts("painted");
+        if (event->type() == QEvent::Expose && !mapped_) {
+            mapped_ = true;
+            std::puts("mapped");
             std::fflush(stdout);
-            QCoreApplication::quit();
-        });
-        return false;
+        } else if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
     }
+
+  private:
+    bool mapped_ = false;
+    bool painted_ = false;
 };
 }  // namespace
 
@@ -38,14 +49,15 @@ int main(int argc, char** argv) {
     QObject::connect(&form, &TFrmMain::closedForGood, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Benchmark hooks: quit after the first paint; start minimised (CPU while hidden).
-    FirstPaintExit firstPaintExit;
-    if (qEnvironmentVariableIsSet("TUNEWICK_EXIT_AFTER_FIRST_PAINT"))
-        form.installEventFilter(&firstPaintExit);
+    StartupProbe probe;
+    const bool probing = qEnvironmentVariableIsSet("TUNEWICK_EXIT_AFTER_FIRST_PAINT");
+    if (probing) form.installEventFilter(&probe);
     if (!form.Closed()) {
         if (qEnvironmentVariableIsSet("TUNEWICK_START_MINIMIZED"))
             form.showMinimized();
         else
             form.show();
+        if (probing && form.windowHandle()) form.windowHandle()->installEventFilter(&probe);
     }
     return form.Closed() && !form.isVisible() ? 0 : app.exec();
 }

@@ -21,6 +21,8 @@ BenchFigure Info(const QString& key, const QString& label, const QString& unit) 
 const std::vector<BenchFigure>& BenchFigures::All() {
     static const std::vector<BenchFigure> figures = [] {
         std::vector<BenchFigure> f;
+        f.push_back(AtMost("process/startup_mapped_ms",
+                           "start-up to window mapped [process, Xvfb]", "ms", 80));
         f.push_back(
             AtMost("process/startup_ms", "start-up to first paint [process, Xvfb]", "ms", 80));
         f.push_back(Info("process/startup_rss_mb", "peak memory, start-up [process]", "MB"));

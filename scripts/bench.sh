@@ -7,7 +7,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BENCH_BUILD:-$ROOT/build-bench}"
-STARTUP_RUNS="${STARTUP_RUNS:-10}"
+STARTUP_RUNS="${STARTUP_RUNS:-20}"
 CPU_RUNS="${CPU_RUNS:-3}"
 CPU_SECONDS="${CPU_SECONDS:-20}"
 
@@ -21,23 +21,25 @@ if [ "${1:-}" = "--process-figures" ]; then
   peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-  # Start-up: from exec to the first paint of the window; the first run warms caches.
+  # Start-up: from exec to the window mapped (first exposed) and to its first paint done;
+  # the first run warms caches.
   for i in $(seq 0 "$STARTUP_RUNS"); do
     t0=$EPOCHREALTIME
     exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -v -o "$WORK/startup.time" \
       "$PROG" 2>"$WORK/startup.err")
-    line=""
-    read -r -t 20 line <&3 || true
-    t1=$EPOCHREALTIME
+    mapped="" painted="" tm="" tp=""
+    read -r -t 20 mapped <&3 && tm=$EPOCHREALTIME
+    read -r -t 20 painted <&3 && tp=$EPOCHREALTIME
     exec 3<&-
     timer=$!
-    if [ "$line" != painted ]; then
+    if [ "$painted" != painted ]; then
       for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
     fi
     wait "$timer" || true
     [ "$i" = 0 ] && continue
-    if [ "$line" = "painted" ]; then
-      printf 'process/startup_ms\t%s\n' "$(ms_between "$t0" "$t1")" >>"$SAMPLES"
+    if [ "$mapped" = mapped ] && [ "$painted" = painted ]; then
+      printf 'process/startup_mapped_ms\t%s\n' "$(ms_between "$t0" "$tm")" >>"$SAMPLES"
+      printf 'process/startup_ms\t%s\n' "$(ms_between "$t0" "$tp")" >>"$SAMPLES"
       printf 'process/startup_rss_mb\t%s\n' "$(peak_mb "$WORK/startup.time")" >>"$SAMPLES"
     else
       printf 'process/startup_ms\tno first paint\n' >>"$SAMPLES"
