@@ -158,6 +158,29 @@ TEST(CopyDataChannel, StaleSocketOfACrashedWindowIsReplaced) {
     EXPECT_EQ(got, "back");
 }
 
+// The window may go away while it handles a message (the user exits from a message box
+// the handler shows): the sender is released and nothing touches the dead server.
+TEST(CopyDataChannel, ServerDestroyedInsideItsHandler) {
+    auto server = std::make_unique<CopyDataServer>("Closing", "window");
+    ASSERT_TRUE(server->Listen());
+    const QString path = server->Path();
+    int calls = 0;
+    server->OnCopyData = [&](const QByteArray&) {
+        ++calls;
+        server.reset();
+        QTest::qWait(10);  // a nested loop, as a message box runs
+    };
+    bool found = false;
+    SendCopyData("Closing", "window", "bye", kTimeoutMs, &found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(server);
+    EXPECT_FALSE(QFileInfo::exists(path));  // a closed window leaves no socket behind
+    QTest::qWait(10);
+    EXPECT_FALSE(SendCopyData("Closing", "window", "again", kTimeoutMs, &found));
+    EXPECT_FALSE(found);
+}
+
 TEST(CopyDataChannel, EndpointsArePrivateAndNamedSafely) {
     const QString a = CopyDataEndpoint("ab", "c");
     const QString b = CopyDataEndpoint("a", "bc");
