@@ -2,6 +2,9 @@
 
 #include <gst/audio/streamvolume.h>
 #include <gst/pbutils/pbutils.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QMetaObject>
 #include <QObject>
@@ -43,6 +46,29 @@ bool IsPlayableFile(const std::string& path) {
     return !ec && size > 0;
 }
 
+// The MIDI synthesiser builds its sound bank (a few MB of small blocks) on a streaming
+// thread. glibc keeps what such a thread frees in that thread's own arena, and every
+// arena that ever held a bank stays resident: mixed with other kinds, MIDI tracks load
+// in ever more arenas. Returning the free pages once the pipeline is gone keeps the
+// memory flat.
+bool HoldsSynthesiser(GstElement* pipeline) {
+    GstIterator* it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), "fluiddec");
+    GValue item = G_VALUE_INIT;
+    GstIteratorResult result;
+    while ((result = gst_iterator_next(it, &item)) == GST_ITERATOR_RESYNC) gst_iterator_resync(it);
+    if (G_IS_VALUE(&item)) g_value_unset(&item);
+    gst_iterator_free(it);
+    return result == GST_ITERATOR_OK;
+}
+
+// Runs on the thread that drops the pipeline's last reference (the owner's, normally),
+// after the bin has released its elements.
+void ReturnFreedHeap(gpointer, GObject*) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 GstElement* MakeAudioSink(const std::string& description) {
     if (description.empty()) return gst_element_factory_make("autoaudiosink", nullptr);
     GError* error = nullptr;
@@ -71,6 +97,9 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
 
 GstChannel::~GstChannel() {
     if (!playbin_) return;
+    // A queued end may still hold the pipeline: the trim waits for its finalisation.
+    if (HoldsSynthesiser(playbin_.get()))
+        g_object_weak_ref(G_OBJECT(playbin_.get()), &ReturnFreedHeap, nullptr);
     // The handler goes first: messages the shutdown posts then stay on the bus and are
     // released here, on this thread. Released inside a streaming thread, the last
     // reference of an element could be dropped there, and the pipeline never finalised.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "GstMediaDevice.h"
 #include "TestMedia.h"
@@ -208,6 +209,30 @@ TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
     const std::uint16_t id = device_.Open(copy, "WaveAudio");
     ASSERT_NE(id, 0);
     EXPECT_NEAR(double(device_.Length(id)), TestMedia::kLengthMs, 100.0);
+}
+
+// A MIDI pipeline is released in turn with other kinds, mid-note or with its end still
+// queued (the released memory is returned only once the pipeline is gone), and every
+// next track still opens and plays.
+TEST_F(GstDeviceTest, MidiTakesTurnsWithOtherKinds) {
+    for (bool atEnd : {false, true}) {
+        for (const char* file : {"notes.mid", "tone.wav", "notes.mid", "tone.ogg"}) {
+            const std::uint16_t id = device_.Open(Media().Path(file), "");
+            ASSERT_NE(id, 0) << file;
+            if (atEnd) device_.Seek(id, device_.Length(id) - 300);
+            device_.Play(id);
+            QTest::qWait(150);
+            EXPECT_GE(device_.Position(id), atEnd ? device_.Length(id) - 250 : 50u) << file;
+            // Past the end without an event loop: the end waits in the queue at Close.
+            if (atEnd) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::size_t before = notes_.size();
+            device_.Close(id);
+            QTest::qWait(100);
+            ASSERT_EQ(notes_.size(), before + 1) << file;
+            EXPECT_EQ(notes_.back().id, id);
+            EXPECT_EQ(notes_.back().code, NotifyCode::Aborted) << file;
+        }
+    }
 }
 
 }  // namespace
