@@ -21,30 +21,37 @@ if [ "${1:-}" = "--process-figures" ]; then
   peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-  # Start-up: from exec to the window mapped (first exposed) and to its first paint done;
-  # the first run warms caches.
-  for i in $(seq 0 "$STARTUP_RUNS"); do
+  # Start-up: from exec to the window mapped (first exposed) and to its first paint done,
+  # each launch on an idle system (the previous one has wound down); the first run warms
+  # caches. The timed runs go unwrapped; peak memory comes from runs under time(1).
+  startup_run() {  # $1: "timed" or "memory"
+    local mapped="" painted="" tm="" tp="" t0 timer
+    local wrap=(); [ "$1" = memory ] && wrap=(/usr/bin/time -v -o "$WORK/startup.time")
     t0=$EPOCHREALTIME
-    exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -v -o "$WORK/startup.time" \
-      "$PROG" 2>"$WORK/startup.err")
-    mapped="" painted="" tm="" tp=""
+    exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 "${wrap[@]}" "$PROG" 2>"$WORK/startup.err")
     read -r -t 20 mapped <&3 && tm=$EPOCHREALTIME
     read -r -t 20 painted <&3 && tp=$EPOCHREALTIME
     exec 3<&-
     timer=$!
     if [ "$painted" != painted ]; then
-      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
+      pkill -P "$timer" 2>/dev/null || true
+      for p in $(pgrep -P "$timer"); do pkill -P "$p" 2>/dev/null || true; done
     fi
     wait "$timer" || true
-    [ "$i" = 0 ] && continue
-    if [ "$mapped" = mapped ] && [ "$painted" = painted ]; then
+    sleep 0.2
+    [ "${2:-}" = warm-up ] && return 0
+    if [ "$mapped" != mapped ] || [ "$painted" != painted ]; then
+      printf 'process/startup_ms\tno first paint\n' >>"$SAMPLES"
+    elif [ "$1" = timed ]; then
       printf 'process/startup_mapped_ms\t%s\n' "$(ms_between "$t0" "$tm")" >>"$SAMPLES"
       printf 'process/startup_ms\t%s\n' "$(ms_between "$t0" "$tp")" >>"$SAMPLES"
-      printf 'process/startup_rss_mb\t%s\n' "$(peak_mb "$WORK/startup.time")" >>"$SAMPLES"
     else
-      printf 'process/startup_ms\tno first paint\n' >>"$SAMPLES"
+      printf 'process/startup_rss_mb\t%s\n' "$(peak_mb "$WORK/startup.time")" >>"$SAMPLES"
     fi
-  done
+  }
+  startup_run timed warm-up
+  for _ in $(seq "$STARTUP_RUNS"); do startup_run timed; done
+  for _ in 1 2 3 4 5; do startup_run memory; done
 
   # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
   cpu_run() {  # $1: shown | hidden
