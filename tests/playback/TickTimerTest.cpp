@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 #include "TTickTimer.h"
 #include "TTickTimerHandler.h"
@@ -90,15 +91,28 @@ TEST(TickTimer, SameIntervalDoesNotRestart) {
     }
     EXPECT_GE(counter.ticks, 1);
 
-    // A different period does restart: with the same calls at 150 ms nothing ever fires.
-    counter.ticks = 0;
-    timer.SetInterval(150);
-    clock.restart();
-    while (clock.elapsed() < 300) {
-        timer.SetInterval(clock.elapsed() % 2 ? 150 : 151);
-        QTest::qWait(20);
+    // A different period does restart: re-set well within its 150 ms, it never fires. A
+    // trial in which the process itself stalled for most of a period proves nothing (the
+    // tick may then fire rightly) and is run again.
+    bool measured = false;
+    for (int trial = 0; trial < 5 && !measured; ++trial) {
+        counter.ticks = 0;
+        timer.SetInterval(150);
+        QElapsedTimer gap;
+        gap.start();
+        clock.restart();
+        qint64 longestGap = 0;
+        for (int n = 0; clock.elapsed() < 300; ++n) {
+            timer.SetInterval(n % 2 ? 150 : 151);
+            QTest::qWait(20);
+            longestGap = std::max(longestGap, gap.restart());
+        }
+        if (longestGap < 120) {
+            EXPECT_EQ(counter.ticks, 0);
+            measured = true;
+        }
     }
-    EXPECT_EQ(counter.ticks, 0);
+    EXPECT_TRUE(measured) << "the event loop never ran on time";
 }
 
 TEST(TickTimer, ClearingTheCallbackPausesButKeepsEnabled) {
