@@ -18,7 +18,7 @@ constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI loads a large
 constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime kDiscoverTimeout = 3 * GST_SECOND;
 
-// playbin flags: audio only, with the software volume element.
+// playbin flags: audio only; a software volume where the output has no volume control.
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
 
@@ -80,6 +80,26 @@ GstElement* MakeAudioSink(const std::string& description) {
     }
     return sink;
 }
+
+// playsink never releases the soft-volume element it builds for a sink without a volume
+// control of its own: one element with its pads stays behind per pipeline. A volume
+// element at the head of the sink is such a control, so playsink drives it through the
+// same playbin volume and builds none.
+GstElement* MakeAudioOutput(const std::string& description) {
+    GstElement* sink = MakeAudioSink(description);
+    if (!sink) return nullptr;
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    if (!volume) return sink;
+    GstElement* output = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(output), volume, sink, nullptr);
+    GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(volume, "sink"));
+    if (!gst_element_link(volume, sink) ||
+        !gst_element_add_pad(output, gst_ghost_pad_new("sink", input.get()))) {
+        gst_object_unref(gst_object_ref_sink(output));
+        return nullptr;
+    }
+    return output;
+}
 }  // namespace
 
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
@@ -126,7 +146,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) return false;
     playbin_ = ElementRef(GST_ELEMENT(gst_object_ref_sink(playbin)));
-    GstElement* audioSink = MakeAudioSink(sinkDescription);
+    GstElement* audioSink = MakeAudioOutput(sinkDescription);
     if (!audioSink) return false;
     g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  "audio-sink", audioSink, nullptr);
