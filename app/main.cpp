@@ -1,6 +1,5 @@
 // Program entry: the application titled "TNWK", the main form, the message loop.
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>

@@ -34,8 +34,9 @@ if [ "${1:-}" = "--process-figures" ]; then
     exec 3<&-
     timer=$!
     if [ "$painted" != painted ]; then
-      pkill -P "$timer" 2>/dev/null || true
-      for p in $(pgrep -P "$timer"); do pkill -P "$p" 2>/dev/null || true; done
+      # The program may run under time(1) or as the substitution's own process.
+      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
+      kill "$timer" 2>/dev/null || true
     fi
     wait "$timer" || true
     sleep 0.2
