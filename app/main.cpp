@@ -3,9 +3,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "FontPrewarm.h"
-#include "Globals.h"
 #include "TFrmMain.h"
 
 namespace {
@@ -40,11 +41,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunewick"));
     QApplication::setDesktopFileName(QStringLiteral("tunewick"));
-    ApplicationTitle = QStringLiteral("TNWK");
-    for (int i = 1; i < argc; ++i) CommandLineArgs.emplace_back(argv[i]);
+    std::vector<std::string> commandLineArgs(argv + 1, argv + argc);
 
     fonts.Wait();
-    TFrmMain form;
+    TFrmMain form(nullptr, std::move(commandLineArgs));
     QObject::connect(&form, &TFrmMain::closedForGood, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Benchmark hooks: quit after the first paint; start minimised (CPU while hidden).

@@ -8,7 +8,7 @@
 
 #include "BenchForm.h"
 #include "BenchMedia.h"
-#include "Globals.h"
+#include "FormState.h"
 #include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
@@ -41,7 +41,7 @@ const std::vector<std::string>& Tracks() {
 
 // Waits, without running the event loop, until the device's position passes `past` ms.
 bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
-    while (MediaPlayer->Position() <= past) {
+    while (BenchForm::Get().Form().State.MediaPlayer->Position() <= past) {
         if (Seconds(since) > kDeadlineSeconds) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -50,7 +50,7 @@ bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
 
 void ChooseRow(int row) {
     BenchForm::Get().Form().MP3_List->SetItemIndex(row);
-    ListMouseY = 50;  // clear of the arrow strips
+    BenchForm::Get().Form().State.ListMouseY = 50;  // clear of the arrow strips
 }
 
 bool StartRow(int row) {
@@ -76,7 +76,8 @@ void DoubleClick(benchmark::State& state) {
         const auto start = Clock::now();
         form.MP3_ListDblClick();
         const double toMode2 = Seconds(start);
-        const bool audible = MediaPlayer->Mode() == 2 && WaitPositionPast(0, start);
+        const bool audible = BenchForm::Get().Form().State.MediaPlayer->Mode() == ModePlaying &&
+                             WaitPositionPast(0, start);
         state.SetIterationTime(Seconds(start));
         state.counters["mode2_ms"] = toMode2 * 1000;
         if (!audible) state.SkipWithError("the track did not start playing");
@@ -93,15 +94,16 @@ void FastForward(benchmark::State& state) {
     }
     TFrmMain& form = BenchForm::Get().Form();
     for (auto _ : state) {
-        const std::uint32_t length = MediaPlayer->TrackLength(1);
-        if (CurrentTrack != row || MediaPlayer->Mode() != 2 ||
-            MediaPlayer->Position() + 13000 >= length) {
+        const std::uint32_t length = BenchForm::Get().Form().State.MediaPlayer->TrackLength(1);
+        if (BenchForm::Get().Form().State.CurrentTrack != row ||
+            BenchForm::Get().Form().State.MediaPlayer->Mode() != ModePlaying ||
+            BenchForm::Get().Form().State.MediaPlayer->Position() + 13000 >= length) {
             if (!StartRow(row)) {
                 state.SkipWithError("the track did not start playing");
                 break;
             }
         }
-        const std::uint32_t before = MediaPlayer->Position();
+        const std::uint32_t before = BenchForm::Get().Form().State.MediaPlayer->Position();
         const auto start = Clock::now();
         form.BtnFForwardClick();
         const bool moved = WaitPositionPast(before + 12000, start);

@@ -10,7 +10,7 @@
 
 #include "BenchForm.h"
 #include "BenchMedia.h"
-#include "Globals.h"
+#include "FormState.h"
 #include "PlaylistWriter.h"
 #include "TFrmMain.h"
 #include "TSkinListBox.h"
@@ -36,7 +36,7 @@ const std::string& M3uOf(int n) {
 bool HoldList(int n) {
     TFrmMain& form = BenchForm::Get().Form();
     if (form.RowCount() == n) return true;
-    DroppedListPath = M3uOf(n);
+    BenchForm::Get().Form().State.DroppedListPath = M3uOf(n);
     form.BtnLoadClick();
     QCoreApplication::processEvents();
     return form.RowCount() == n;
@@ -47,7 +47,7 @@ void LoadM3u(benchmark::State& state) {
     TFrmMain& form = BenchForm::Get().Form();
     const std::string& list = M3uOf(n);
     for (auto _ : state) {
-        DroppedListPath = list;
+        BenchForm::Get().Form().State.DroppedListPath = list;
         const auto start = Clock::now();
         form.BtnLoadClick();
         QCoreApplication::processEvents();  // the invalidated list paints
@@ -67,7 +67,8 @@ void SaveM3u(benchmark::State& state) {
     const std::string target = BenchForm::Get().Folder("saved") + "/saved.m3u";
     for (auto _ : state) {
         const auto start = Clock::now();
-        const bool written = WritePlaylist(target, TrackList, form.RowCount());
+        const bool written =
+            WritePlaylist(target, BenchForm::Get().Form().State.TrackList, form.RowCount());
         state.SetIterationTime(Seconds(start));
         if (!written) state.SkipWithError("the playlist was not written");
     }

@@ -4,7 +4,7 @@
 
 #include "BenchForm.h"
 #include "BenchMedia.h"
-#include "Globals.h"
+#include "FormState.h"
 #include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
@@ -46,7 +46,9 @@ int SoakRun::NextRow(int row) const {
 bool SoakRun::WaitPlaying(int row, double deadlineSeconds) {
     const auto start = Clock::now();
     while (Seconds(start) < deadlineSeconds) {
-        if (CurrentTrack == row && MediaPlayer->Mode() == 2 && MediaPlayer->Position() > 0)
+        if (BenchForm::Get().Form().State.CurrentTrack == row &&
+            BenchForm::Get().Form().State.MediaPlayer->Mode() == ModePlaying &&
+            BenchForm::Get().Form().State.MediaPlayer->Position() > 0)
             return true;
         BenchForm::Pump(5);
     }
@@ -69,7 +71,7 @@ int SoakRun::Run() {
                 options_.changes, tracks_.size(), options_.trackSeconds, Mb(startKb));
 
     form.MP3_List->SetItemIndex(0);
-    ListMouseY = 50;
+    BenchForm::Get().Form().State.ListMouseY = 50;
     form.MP3_ListDblClick();
     if (!WaitPlaying(0, 10)) Error(0, "the first track did not start");
 
@@ -78,15 +80,17 @@ int SoakRun::Run() {
     long warmKb = BenchForm::ResidentKb();
     const auto begun = Clock::now();
     for (int change = 1; change <= options_.changes; ++change) {
-        const int expected = NextRow(CurrentTrack);
+        const int expected = NextRow(BenchForm::Get().Form().State.CurrentTrack);
         const bool natural = options_.naturalEvery > 0 && change % options_.naturalEvery == 0;
         if (!natural) form.BtnNextClick();
         const double deadline = natural ? options_.trackSeconds + 10 : 10;
         if (!WaitPlaying(expected, deadline)) {
             Error(change, std::string(natural ? "end of track" : "next") + " did not play row " +
                               std::to_string(expected) + " (" + tracks_[std::size_t(expected)] +
-                              "); now row " + std::to_string(CurrentTrack) + ", mode " +
-                              std::to_string(MediaPlayer->Mode()));
+                              "); now row " +
+                              std::to_string(BenchForm::Get().Form().State.CurrentTrack) +
+                              ", mode " +
+                              std::to_string(BenchForm::Get().Form().State.MediaPlayer->Mode()));
             // Start the expected row afresh so the run goes on.
             form.MP3_List->SetItemIndex(expected);
             form.MP3_ListDblClick();

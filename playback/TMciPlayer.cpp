@@ -63,9 +63,9 @@ void TMciPlayer::Resume() {
 }
 
 void TMciPlayer::PauseOrResume() {
-    if (Mode() == 2) {
+    if (Mode() == ModePlaying) {
         Pause();
-    } else if (Mode() == 5) {
+    } else if (Mode() == ModePaused) {
         Resume();
     }
 }
@@ -94,8 +94,8 @@ std::uint32_t TMciPlayer::Position() {
     return device_->Position(deviceId_);
 }
 
-std::uint8_t TMciPlayer::Mode() {
-    return device_->Mode(deviceId_);
+DeviceMode TMciPlayer::Mode() {
+    return static_cast<DeviceMode>(device_->Mode(deviceId_));
 }
 
 void TMciPlayer::SetVolume(std::int16_t value) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class MediaDevice;
+#include "MediaDevice.h"
 
 enum TMPDeviceTypes : std::uint8_t {
     dtAutoSelect = 0,
@@ -47,7 +47,7 @@ class TMciPlayer {
     std::uint32_t Length();
     std::uint32_t TrackLength(std::uint32_t track);
     std::uint32_t Position();
-    std::uint8_t Mode();
+    DeviceMode Mode();
     void SetVolume(std::int16_t value);
 
     MediaDevice& Device() { return *device_; }

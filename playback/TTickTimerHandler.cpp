@@ -5,33 +5,32 @@
 
 #include "TTickTimer.h"
 
-namespace {
-TTickTimerHandler* shared = nullptr;
-}  // namespace
-
-// Destroys a handler that outlives every timer at program exit.
+// The process's one handler. A handler that outlives every timer is destroyed at exit.
 struct SharedHandlerHolder {
-    ~SharedHandlerHolder() {
-        delete shared;
-        shared = nullptr;
-    }
+    TTickTimerHandler* handler = nullptr;
+    ~SharedHandlerHolder() { delete handler; }
 };
 
 namespace {
-SharedHandlerHolder holder;
+TTickTimerHandler*& Shared() {
+    static SharedHandlerHolder holder;
+    return holder.handler;
+}
 }  // namespace
 
 TTickTimerHandler* SharedTimerHandler() {
-    return shared;
+    return Shared();
 }
 
 TTickTimerHandler* TTickTimerHandler::Acquire() {
+    TTickTimerHandler*& shared = Shared();
     if (!shared) shared = new TTickTimerHandler();
     ++shared->UserCount;
     return shared;
 }
 
 void TTickTimerHandler::Release() {
+    TTickTimerHandler*& shared = Shared();
     if (!shared) return;
     if (shared->UserCount > 0) --shared->UserCount;
     if (shared->UserCount > 0) return;

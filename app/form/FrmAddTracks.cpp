@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <array>
 
-#include "Globals.h"
+#include "FormState.h"
 #include "PlayList.h"
 #include "TFrmMain.h"
 #include "TNWK_DLL.h"
@@ -22,15 +22,19 @@ bool IsOneOf(const std::string& ext, std::initializer_list<const char*> list) {
 
 // Clears DialogOpen however the add command ends.
 struct DialogGuard {
-    DialogGuard() { DialogOpen = 1; }
-    ~DialogGuard() { DialogOpen = 0; }
+    explicit DialogGuard(std::uint8_t& flag) : flag_(flag) { flag_ = 1; }
+    ~DialogGuard() { flag_ = 0; }
+    DialogGuard(const DialogGuard&) = delete;
+    DialogGuard& operator=(const DialogGuard&) = delete;
+    std::uint8_t& flag_;
 };
 }  // namespace
 
 void TFrmMain::BtnAddClick() {
-    if (DialogOpen) return;
-    DialogGuard guard;
-    const std::string start = FolderExists(LastAddFolder) ? LastAddFolder : DefaultFolder();
+    if (State.DialogOpen) return;
+    DialogGuard guard(State.DialogOpen);
+    const std::string start =
+        FolderExists(State.LastAddFolder) ? State.LastAddFolder : DefaultFolder();
     std::string result = DllOpenSaveDialog(1, start);
     if (SameTextPrefix(result, "CANC", 4)) return;
 
@@ -55,14 +59,14 @@ void TFrmMain::BtnAddClick() {
     const bool wasEmpty = RowCount() == 0;
     bool duplicate = false;
     for (const std::string& path : paths) {
-        if (HasTrackPath(TrackList, path))
+        if (HasTrackPath(State.TrackList, path))
             duplicate = true;
         else
             AppendTrack(TrackDisplayName(path), path);
     }
     if (duplicate) DllMsg(0);
-    if (!prefix.empty()) LastAddFolder = prefix;
-    if (!folder.empty()) LastAddFolder = folder;
+    if (!prefix.empty()) State.LastAddFolder = prefix;
+    if (!folder.empty()) State.LastAddFolder = folder;
     if (wasEmpty) MP3_List->SelectItem(0, true);
     NotifyStateChanged();
 }
@@ -73,12 +77,12 @@ void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
         // The extension is compared as dropped: case matters, cut to five characters.
         const std::string ext = ExtensionOf(path).substr(0, 5);
         if (IsOneOf(ext, {".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid"})) {
-            if (HasTrackPath(TrackList, path))
+            if (HasTrackPath(State.TrackList, path))
                 duplicate = true;
             else
                 AppendTrack(TrackDisplayName(path), path);
         } else if (IsOneOf(ext, {".twk", ".twkl", ".pls", ".m3u"})) {
-            DroppedListPath = path;
+            State.DroppedListPath = path;
             BtnLoadClick();
         } else {
             DllMsg(8);

@@ -1,6 +1,6 @@
 // The configuration file: read once at start-up, written anew at close.
 #include "ConfigFormat.h"
-#include "Globals.h"
+#include "FormState.h"
 #include "Registration.h"
 #include "TFrmMain.h"
 #include "TNWK_DLL.h"
@@ -8,15 +8,15 @@
 
 void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
     if (!load) {
-        if (LastAddFolder.empty()) LastAddFolder = DefaultFolder();
-        if (LastListFolder.empty()) LastListFolder = DefaultFolder();
+        if (State.LastAddFolder.empty()) State.LastAddFolder = DefaultFolder();
+        if (State.LastListFolder.empty()) State.LastListFolder = DefaultFolder();
         ConfigSettings settings;
-        settings.LastAddFolder = LastAddFolder;
-        settings.LastListFolder = LastListFolder;
+        settings.LastAddFolder = State.LastAddFolder;
+        settings.LastListFolder = State.LastListFolder;
         settings.Volume = Volume->Position();
         settings.ShowHint = ShowHint();
-        settings.MinToTray = MinToTray == 1;
-        settings.ThemeIndex = ThemeIndex;
+        settings.MinToTray = State.MinToTray == 1;
+        settings.ThemeIndex = State.ThemeIndex;
         WriteConfigFile(fileName, settings, DefaultFolder());
         return;
     }
@@ -30,10 +30,10 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
     for (const ConfigAction& action : actions) {
         switch (action.kind) {
             case ConfigAction::AddFolder:
-                LastAddFolder = action.text;
+                State.LastAddFolder = action.text;
                 break;
             case ConfigAction::ListFolder:
-                LastListFolder = action.text;
+                State.LastListFolder = action.text;
                 break;
             case ConfigAction::Volume:
                 Volume->SetPosition(action.value);
@@ -43,14 +43,14 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
                 PPop_SH->setChecked(ShowHint());
                 break;
             case ConfigAction::Theme:
-                ThemeIndex = static_cast<std::uint8_t>(action.value);
-                if (ThemeIndex <= 4) {
-                    themeItems[ThemeIndex]->setChecked(true);
+                State.ThemeIndex = static_cast<std::uint8_t>(action.value);
+                if (State.ThemeIndex <= 4) {
+                    themeItems[State.ThemeIndex]->setChecked(true);
                     justChecked_ = nullptr;
                 }
                 break;
             case ConfigAction::Tray:
-                MinToTray = 1;
+                State.MinToTray = 1;
                 PPop_MTT->setChecked(true);
                 break;
             case ConfigAction::StartMsg:

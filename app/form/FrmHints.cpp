@@ -1,5 +1,5 @@
 // The program's own hint window, and the track list's hint naming the row under the mouse.
-#include "Globals.h"
+#include "FormState.h"
 #include "TFrmMain.h"
 #include "THintController.h"
 #include "TSkinListBox.h"
@@ -9,14 +9,14 @@ void TFrmMain::InstallHintWindow() {
     hintController_ = new THintController(this);
     hintController_->ShowHintEnabled = [this] { return ShowHint(); };
     // The hint's face follows the theme in force when it is shown.
-    hintController_->Window()->FaceColor = [] { return ThemeFaceColor; };
+    hintController_->Window()->FaceColor = [this] { return State.ThemeFaceColor; };
 }
 
 void TFrmMain::MP3_ListMouseMove(Qt::KeyboardModifiers, int x, int y) {
-    ListMouseX = x;
-    ListMouseY = y;
+    State.ListMouseX = x;
+    State.ListMouseY = y;
     if (!ShowHint()) return;
-    const int index = MP3_List->ItemAtPos(QPoint(ListMouseX, ListMouseY));
+    const int index = MP3_List->ItemAtPos(QPoint(State.ListMouseX, State.ListMouseY));
     if (index >= 0 && index <= MP3_List->Items().Count() - 1)
         MP3_List->SetHint(MP3_List->Items()[index]);
 }

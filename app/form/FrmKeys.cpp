@@ -1,7 +1,8 @@
 // Single-key commands, media keys and Enter in the track list.
 #include <QKeyEvent>
 
-#include "Globals.h"
+#include "AppCommand.h"
+#include "FormState.h"
 #include "Registration.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
@@ -13,25 +14,25 @@ namespace {
 int AppCommandForKey(int key) {
     switch (key) {
         case Qt::Key_HomePage:
-            return 7;
+            return kAppCommandBrowserHome;
         case Qt::Key_VolumeMute:
-            return 8;
+            return kAppCommandVolumeMute;
         case Qt::Key_VolumeDown:
-            return 9;
+            return kAppCommandVolumeDown;
         case Qt::Key_VolumeUp:
-            return 10;
+            return kAppCommandVolumeUp;
         case Qt::Key_MediaNext:
-            return 11;
+            return kAppCommandMediaNextTrack;
         case Qt::Key_MediaPrevious:
-            return 12;
+            return kAppCommandMediaPreviousTrack;
         case Qt::Key_MediaStop:
-            return 13;
+            return kAppCommandMediaStop;
         case Qt::Key_MediaTogglePlayPause:
-            return 14;
+            return kAppCommandMediaPlayPause;
         case Qt::Key_AudioForward:
-            return 49;
+            return kAppCommandMediaFastForward;
         case Qt::Key_AudioRewind:
-            return 50;
+            return kAppCommandMediaRewind;
         default:
             return 0;
     }
@@ -44,7 +45,7 @@ void TFrmMain::FormKeyPress(char key) {
         item->setChecked(flag != 0);
     };
     switch (key) {
-        case 8:
+        case kKeyBackspace:
             BtnRemClick();
             break;
         case '-':
@@ -69,7 +70,7 @@ void TFrmMain::FormKeyPress(char key) {
             BtnAddClick();
             break;
         case 'b':
-            toggle(ReverseMode, PPop_RT);
+            toggle(State.ReverseMode, PPop_RT);
             break;
         case 'c':
             ClearTrackList();
@@ -87,7 +88,7 @@ void TFrmMain::FormKeyPress(char key) {
             BtnMinimizeClick();
             break;
         case 'n':
-            toggle(RepeatMode, PPop_Repeat);
+            toggle(State.RepeatMode, PPop_Repeat);
             break;
         case 'o':
             SetShowHint(!ShowHint());
@@ -97,13 +98,13 @@ void TFrmMain::FormKeyPress(char key) {
             OpenHelpFile();
             break;
         case 'r':
-            toggle(ShuffleMode, PPop_Shuf);
+            toggle(State.ShuffleMode, PPop_Shuf);
             break;
         case 's':
             BtnSaveClick();
             break;
         case 't':
-            toggle(MinToTray, PPop_MTT);
+            toggle(State.MinToTray, PPop_MTT);
             break;
         default:
             break;
@@ -111,36 +112,36 @@ void TFrmMain::FormKeyPress(char key) {
 }
 
 bool TFrmMain::wmAppCommand(int command) {
-    if (command < 7 || command > 50) return false;
+    if (command < kAppCommandFirst || command > kAppCommandLast) return false;
     switch (command) {
-        case 7:
+        case kAppCommandBrowserHome:
             OpenHelpFile();
             break;
-        case 8:
+        case kAppCommandVolumeMute:
             Volume->SetPosition(Volume->Position() == 10 ? 0 : 10);
             break;
-        case 9:
+        case kAppCommandVolumeDown:
             Volume->SetPosition(Volume->Position() + 1);
             break;
-        case 10:
+        case kAppCommandVolumeUp:
             Volume->SetPosition(Volume->Position() - 1);
             break;
-        case 11:
+        case kAppCommandMediaNextTrack:
             BtnNextClick();
             break;
-        case 12:
+        case kAppCommandMediaPreviousTrack:
             BtnPrevClick();
             break;
-        case 13:
+        case kAppCommandMediaStop:
             BtnStopClick();
             break;
-        case 14:
+        case kAppCommandMediaPlayPause:
             BtnPlayClick();
             break;
-        case 49:
+        case kAppCommandMediaFastForward:
             BtnFForwardClick();
             break;
-        case 50:
+        case kAppCommandMediaRewind:
             BtnRewindClick();
             break;
         default:
@@ -171,17 +172,17 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (key == lastPreviewedKey_ && key->timestamp() == lastPreviewedTime_) return false;
     lastPreviewedKey_ = key;
     lastPreviewedTime_ = key->timestamp();
-    const bool playing = MediaPlayer && MediaPlayer->Mode() == 2;
+    const bool playing = State.MediaPlayer && State.MediaPlayer->Mode() == ModePlaying;
     int command = AppCommandForKey(key->key());
     // Separate play and pause keys act only when they change something.
-    if (key->key() == Qt::Key_MediaPlay && !playing) command = 14;
-    if (key->key() == Qt::Key_MediaPause && playing) command = 14;
+    if (key->key() == Qt::Key_MediaPlay && !playing) command = kAppCommandMediaPlayPause;
+    if (key->key() == Qt::Key_MediaPause && playing) command = kAppCommandMediaPlayPause;
     if (command) {
         wmAppCommand(command);
         return true;
     }
     if (key->key() == Qt::Key_Backspace) {
-        FormKeyPress(8);
+        FormKeyPress(kKeyBackspace);
     } else if (key->text().size() == 1 && key->text().at(0).unicode() < 0x80) {
         FormKeyPress(static_cast<char>(key->text().at(0).unicode()));
     }

@@ -3,7 +3,7 @@
 // twice (grey shadow one pixel down and right, the theme's text colour on top). Caption
 // left edges and the tray menu's x = 25 are absolute positions on the menu.
 #include "Fonts.h"
-#include "Globals.h"
+#include "FormState.h"
 #include "TFrmMain.h"
 #include "TSkinListBox.h"
 
@@ -12,70 +12,71 @@ constexpr unsigned kCaptionFlags = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
 constexpr int kTrayFillLeft = 25;
 
 // The background of an item: the face colour when highlighted, else the list's items colour.
-TColor ItemBack(bool selected) {
-    return selected ? ThemeFaceColor : FrmMain->MP3_List->ColorItemsRect();
+TColor ItemBack(const TFrmMain& form, bool selected) {
+    return selected ? form.State.ThemeFaceColor : form.MP3_List->ColorItemsRect();
 }
 
 // Font face, background fill of area, and for a highlighted item its black frame.
-void FillItem(Canvas& canvas, const TRect& area, bool selected, bool frame) {
-    canvas.Font.Name = MenuFontName;
-    canvas.BrushColor = ItemBack(selected);
+void FillItem(const TFrmMain& form, Canvas& canvas, const TRect& area, bool selected, bool frame) {
+    canvas.Font.Name = form.State.MenuFontName;
+    canvas.BrushColor = ItemBack(form, selected);
     canvas.FillRect(area);
     if (selected && frame) canvas.FrameRect(area, clBlack);
 }
 
 // The check mark: a rounded bar in the other background colour, outlined with the pen.
-void DrawCheckBar(Canvas& canvas, const TRect& bar, bool selected) {
-    canvas.BrushColor = ItemBack(!selected);
+void DrawCheckBar(const TFrmMain& form, Canvas& canvas, const TRect& bar, bool selected) {
+    canvas.BrushColor = ItemBack(form, !selected);
     canvas.RoundRect(bar, 2, 2);
 }
 
-void DrawCaption(Canvas& canvas, const QString& caption, const TRect& rect, int left) {
+void DrawCaption(const TFrmMain& form, Canvas& canvas, const QString& caption, const TRect& rect,
+                 int left) {
     canvas.BrushClear = true;
     canvas.Font.Color = clGray;
     canvas.DrawText(caption, {left + 1, rect.Top + 1, rect.Right, rect.Bottom}, kCaptionFlags);
-    canvas.Font.Color = ThemeTextColor;
+    canvas.Font.Color = form.State.ThemeTextColor;
     canvas.DrawText(caption, {left, rect.Top, rect.Right, rect.Bottom}, kCaptionFlags);
 }
 }  // namespace
 
 void TFrmMain::SPop_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
-    FillItem(canvas, {kTrayFillLeft, rect.Top, rect.Right, rect.Bottom}, selected, true);
-    DrawCaption(canvas, item->text(), rect, 40);
+    FillItem(*this, canvas, {kTrayFillLeft, rect.Top, rect.Right, rect.Bottom}, selected, true);
+    DrawCaption(*this, canvas, item->text(), rect, 40);
     if (item == SPop_Exit) DrawMenuBanner(canvas);
 }
 
 void TFrmMain::Vol_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
-    FillItem(canvas, rect, selected, true);
+    FillItem(*this, canvas, rect, selected, true);
     if (item->isChecked())
-        DrawCheckBar(canvas, {rect.Left + 14, rect.Top + 6, rect.Right - 66, rect.Bottom - 5},
-                     selected);
-    DrawCaption(canvas, item->text(), rect, 20);
+        DrawCheckBar(*this, canvas,
+                     {rect.Left + 14, rect.Top + 6, rect.Right - 66, rect.Bottom - 5}, selected);
+    DrawCaption(*this, canvas, item->text(), rect, 20);
 }
 
 void TFrmMain::Act_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
-    FillItem(canvas, rect, selected, true);
-    DrawCaption(canvas, item->text(), rect, 15);
+    FillItem(*this, canvas, rect, selected, true);
+    DrawCaption(*this, canvas, item->text(), rect, 15);
 }
 
 void TFrmMain::PPop_DrawItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
-    FillItem(canvas, rect, selected, false);
-    DrawCaption(canvas, item->text(), rect, 15);
+    FillItem(*this, canvas, rect, selected, false);
+    DrawCaption(*this, canvas, item->text(), rect, 15);
     // Framed last, over the captions.
     if (selected) canvas.FrameRect({0, rect.Top, rect.Right, rect.Bottom}, clBlack);
 }
 
 void TFrmMain::SPop_DrawCheckItem(QAction* item, Canvas& canvas, const TRect& rect, bool selected) {
-    FillItem(canvas, rect, selected, true);
+    FillItem(*this, canvas, rect, selected, true);
     if (item->isChecked()) {
         const bool theme =
             item == CT_0 || item == CT_1 || item == CT_2 || item == CT_3 || item == CT_4;
         const TRect bar =
             theme ? TRect{rect.Left + 14, rect.Top + 6, rect.Right - 30, rect.Bottom - 5}
                   : TRect{rect.Left + 2, rect.Top + 6, rect.Right - 90, rect.Bottom - 5};
-        DrawCheckBar(canvas, bar, selected);
+        DrawCheckBar(*this, canvas, bar, selected);
     }
-    DrawCaption(canvas, item->text(), rect, 15);
+    DrawCaption(*this, canvas, item->text(), rect, 15);
 }
 
 void TFrmMain::DrawMenuBanner(Canvas& canvas) {

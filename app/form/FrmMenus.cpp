@@ -1,6 +1,6 @@
 // Both popup menus of the main window: every item under its component name and exact
 // caption (trailing blanks kept), the sub-menus, radio groups and check items.
-#include "Globals.h"
+#include "FormState.h"
 #include "OwnerDrawMenu.h"
 #include "TFrmMain.h"
 
@@ -27,7 +27,7 @@ void Draw(TFrmMain* form, QMenu* menu, int captionLeft, DrawMember handler,
           std::initializer_list<QAction*> items) {
     auto* m = static_cast<OwnerDrawMenu*>(menu);
     m->SetCaptionLeft(captionLeft);
-    m->SetFontFace([] { return MenuFontName; });
+    m->SetFontFace([form] { return form->State.MenuFontName; });
     for (QAction* a : items)
         m->SetDrawHandler(
             a, [form, handler](QAction* item, Canvas& canvas, const TRect& rect, bool selected) {

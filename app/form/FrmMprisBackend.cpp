@@ -4,22 +4,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Globals.h"
+#include "AppCommand.h"
+#include "FormState.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinTrackBar.h"
 
 namespace {
-int Mode() {
-    return MediaPlayer ? MediaPlayer->Mode() : 0;
+int Mode(const TFrmMain& form) {
+    return form.State.MediaPlayer ? form.State.MediaPlayer->Mode() : ModeNotReady;
 }
 }  // namespace
 
 QString FrmMprisBackend::PlaybackStatus() const {
-    switch (Mode()) {
-        case 2:
+    switch (Mode(form_)) {
+        case ModePlaying:
             return QStringLiteral("Playing");
-        case 5:
+        case ModePaused:
             return QStringLiteral("Paused");
         default:
             return QStringLiteral("Stopped");
@@ -27,31 +28,36 @@ QString FrmMprisBackend::PlaybackStatus() const {
 }
 
 bool FrmMprisBackend::HasTrack() const {
-    return form_.RowCount() > 0 && !TrackRecord(CurrentTrack).Name.empty();
+    return form_.RowCount() > 0 && !form_.State.TrackRecord(form_.State.CurrentTrack).Name.empty();
 }
 
 int FrmMprisBackend::TrackIndex() const {
-    return CurrentTrack;
+    return form_.State.CurrentTrack;
 }
 
 QString FrmMprisBackend::TrackTitle() const {
-    const std::string& name = TrackRecord(CurrentTrack).Name;
+    const std::string& name = form_.State.TrackRecord(form_.State.CurrentTrack).Name;
     const std::string title = !name.empty() && name[0] == ' ' ? name.substr(1) : name;
     return QString::fromLocal8Bit(title.data(), qsizetype(title.size()));
 }
 
 QString FrmMprisBackend::TrackPath() const {
-    return QFile::decodeName(QByteArray::fromStdString(TrackRecord(CurrentTrack).Path));
+    return QFile::decodeName(
+        QByteArray::fromStdString(form_.State.TrackRecord(form_.State.CurrentTrack).Path));
 }
 
 qint64 FrmMprisBackend::LengthUs() const {
-    const int m = Mode();
-    return (m == 2 || m == 5) ? qint64(MediaPlayer->TrackLength(1)) * 1000 : 0;
+    const int m = Mode(form_);
+    return (m == ModePlaying || m == ModePaused)
+               ? qint64(form_.State.MediaPlayer->TrackLength(1)) * 1000
+               : 0;
 }
 
 qint64 FrmMprisBackend::PositionUs() const {
-    const int m = Mode();
-    return (m == 2 || m == 5) ? qint64(MediaPlayer->Position()) * 1000 : 0;
+    const int m = Mode(form_);
+    return (m == ModePlaying || m == ModePaused)
+               ? qint64(form_.State.MediaPlayer->Position()) * 1000
+               : 0;
 }
 
 // Position 0 of the volume bar is the loudest, 10 silent.
@@ -65,25 +71,25 @@ void FrmMprisBackend::SetVolume(double volume) {
 }
 
 void FrmMprisBackend::PlayPause() {
-    form_.wmAppCommand(14);
+    form_.wmAppCommand(kAppCommandMediaPlayPause);
 }
 
 void FrmMprisBackend::Play() {
-    if (Mode() != 2) form_.wmAppCommand(14);
+    if (Mode(form_) != ModePlaying) form_.wmAppCommand(kAppCommandMediaPlayPause);
 }
 
 void FrmMprisBackend::Pause() {
-    if (Mode() == 2) form_.wmAppCommand(14);
+    if (Mode(form_) == ModePlaying) form_.wmAppCommand(kAppCommandMediaPlayPause);
 }
 
 void FrmMprisBackend::Stop() {
-    form_.wmAppCommand(13);
+    form_.wmAppCommand(kAppCommandMediaStop);
 }
 void FrmMprisBackend::Next() {
-    form_.wmAppCommand(11);
+    form_.wmAppCommand(kAppCommandMediaNextTrack);
 }
 void FrmMprisBackend::Previous() {
-    form_.wmAppCommand(12);
+    form_.wmAppCommand(kAppCommandMediaPreviousTrack);
 }
 
 void FrmMprisBackend::Seek(qint64 offsetUs) {
@@ -91,10 +97,11 @@ void FrmMprisBackend::Seek(qint64 offsetUs) {
 }
 
 void FrmMprisBackend::SetPosition(qint64 us) {
-    if (Mode() != 2) return;
-    const qint64 length = MediaPlayer->TrackLength(1);
-    MediaPlayer->Seek(static_cast<std::uint32_t>(std::clamp<qint64>(us / 1000, 0, length)));
-    MediaPlayer->Play();
+    if (Mode(form_) != ModePlaying) return;
+    const qint64 length = form_.State.MediaPlayer->TrackLength(1);
+    form_.State.MediaPlayer->Seek(
+        static_cast<std::uint32_t>(std::clamp<qint64>(us / 1000, 0, length)));
+    form_.State.MediaPlayer->Play();
 }
 
 void FrmMprisBackend::Raise() {

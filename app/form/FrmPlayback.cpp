@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <random>
 
-#include "Globals.h"
+#include "FormState.h"
+#include "Glyphs.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TNWK_DLL.h"
@@ -20,21 +21,21 @@ bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).isFile();
 }
 
-int LengthPlusOne() {
-    return static_cast<int>(MediaPlayer->Length()) + 1;
+int LengthPlusOne(TMciPlayer& player) {
+    return static_cast<int>(player.Length()) + 1;
 }
 }  // namespace
 
 void TFrmMain::StartSequence(int record) {
-    MediaPlayer->FileName = TrackRecord(record).Path;
-    MediaPlayer->Open();
-    MediaPlayer->SetTimeFormat(0);
-    MediaPlayer->Play();
+    State.MediaPlayer->FileName = State.TrackRecord(record).Path;
+    State.MediaPlayer->Open();
+    State.MediaPlayer->SetTimeFormat(0);
+    State.MediaPlayer->Play();
 }
 
 void TFrmMain::StartAndMark(int record) {
     StartSequence(record);
-    BtnPlay->SetCaption(QStringLiteral(";"));
+    BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
     SPop_Play->setText(QStringLiteral("Pause"));
     VolumeChange();
     MP3_List->SelectItem(record, true);
@@ -46,34 +47,35 @@ void TFrmMain::BtnPlayClick() {
     if (index < 0) return;
 
     const auto glyph = [this] { return BtnPlay->Caption(); };
-    if (glyph() == "4" && MediaPlayer->Mode() == 5)
-        MediaPlayer->Play();
-    else if (glyph() == ";" && MediaPlayer->Mode() == 5)
-        MediaPlayer->PauseOrResume();
+    if (glyph() == GlyphCaption(kGlyphPlay) && State.MediaPlayer->Mode() == ModePaused)
+        State.MediaPlayer->Play();
+    else if (glyph() == GlyphCaption(kGlyphPause) && State.MediaPlayer->Mode() == ModePaused)
+        State.MediaPlayer->PauseOrResume();
 
-    const auto mode = MediaPlayer->Mode();
-    if (PlayingFlag == 0 && glyph() != ";" && mode != 4 && mode != 2) {
-        CurrentTrack = index;
-        StartSequence(CurrentTrack);
-        Progress->SetMax(LengthPlusOne());
-    } else if (FileExists(MediaPlayer->FileName)) {
+    const auto mode = State.MediaPlayer->Mode();
+    if (State.PlayingFlag == 0 && glyph() != GlyphCaption(kGlyphPause) && mode != ModeSeeking &&
+        mode != ModePlaying) {
+        State.CurrentTrack = index;
+        StartSequence(State.CurrentTrack);
+        Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
+    } else if (FileExists(State.MediaPlayer->FileName)) {
         if (index > 0 && RowCount() > 0)
-            MediaPlayer->FileName = TrackRecord(index).Path;
-        else if (!TrackRecord(0).Path.empty())
-            MediaPlayer->FileName = TrackRecord(0).Path;
+            State.MediaPlayer->FileName = State.TrackRecord(index).Path;
+        else if (!State.TrackRecord(0).Path.empty())
+            State.MediaPlayer->FileName = State.TrackRecord(0).Path;
         else
-            MediaPlayer->FileName.clear();
+            State.MediaPlayer->FileName.clear();
     }
 
-    if (glyph() == "4" && !MediaPlayer->FileName.empty()) {
-        MediaPlayer->Play();
-        BtnPlay->SetCaption(QStringLiteral(";"));
-        PlayingFlag = 1;
+    if (glyph() == GlyphCaption(kGlyphPlay) && !State.MediaPlayer->FileName.empty()) {
+        State.MediaPlayer->Play();
+        BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
+        State.PlayingFlag = 1;
         SPop_Play->setText(QStringLiteral("Pause"));
-    } else if (!MediaPlayer->FileName.empty()) {
-        MediaPlayer->PauseOrResume();
-        BtnPlay->SetCaption(QStringLiteral("4"));
-        PlayingFlag = 0;
+    } else if (!State.MediaPlayer->FileName.empty()) {
+        State.MediaPlayer->PauseOrResume();
+        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
+        State.PlayingFlag = 0;
         SPop_Play->setText(QStringLiteral("Play"));
     }
     VolumeChange();
@@ -81,140 +83,148 @@ void TFrmMain::BtnPlayClick() {
 }
 
 void TFrmMain::BtnStopClick() {
-    const auto mode = MediaPlayer->Mode();
-    if (mode != 2 && mode != 4 && mode != 5) return;
-    MediaPlayer->Stop();
-    MediaPlayer->Close();
-    PlayingFlag = 0;
-    BtnPlay->SetCaption(QStringLiteral("4"));
+    const auto mode = State.MediaPlayer->Mode();
+    if (mode != ModePlaying && mode != ModeSeeking && mode != ModePaused) return;
+    State.MediaPlayer->Stop();
+    State.MediaPlayer->Close();
+    State.PlayingFlag = 0;
+    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
     SPop_Play->setText(QStringLiteral("Play"));
-    MarqueeX = 205;
+    State.MarqueeX = 205;
     NotifyStateChanged();
 }
 
 void TFrmMain::BtnRewindClick() {
-    if (MediaPlayer->Mode() != 2 || TrackRecord(CurrentTrack).Name.empty()) return;
-    const int position = static_cast<int>(MediaPlayer->Position());
+    if (State.MediaPlayer->Mode() != ModePlaying ||
+        State.TrackRecord(State.CurrentTrack).Name.empty())
+        return;
+    const int position = static_cast<int>(State.MediaPlayer->Position());
     if (position > kSkipMs) {
-        MediaPlayer->Seek(position - kSkipMs);
-        MediaPlayer->Play();
+        State.MediaPlayer->Seek(position - kSkipMs);
+        State.MediaPlayer->Play();
     }
 }
 
 void TFrmMain::BtnFForwardClick() {
-    if (MediaPlayer->Mode() != 2 || TrackRecord(CurrentTrack).Name.empty()) return;
-    const int position = static_cast<int>(MediaPlayer->Position());
-    if (position + kSkipMs < static_cast<int>(MediaPlayer->TrackLength(1))) {
-        MediaPlayer->Seek(position + kSkipMs);
-        MediaPlayer->Play();
+    if (State.MediaPlayer->Mode() != ModePlaying ||
+        State.TrackRecord(State.CurrentTrack).Name.empty())
+        return;
+    const int position = static_cast<int>(State.MediaPlayer->Position());
+    if (position + kSkipMs < static_cast<int>(State.MediaPlayer->TrackLength(1))) {
+        State.MediaPlayer->Seek(position + kSkipMs);
+        State.MediaPlayer->Play();
     }
 }
 
 void TFrmMain::BtnPrevClick() {
     const int n = RowCount();
     if (n <= 0) return;
-    int c = CurrentTrack;
-    if (c >= 1 && !TrackRecord(c - 1).Name.empty()) {
+    int c = State.CurrentTrack;
+    if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) {
         MP3_List->SelectItem(c, false);
         c = c - 1;
     } else if (c == 0) {
-        if (TrackRecord(0).Name.empty()) return;
+        if (State.TrackRecord(0).Name.empty()) return;
         c = n - 1;
     }
-    CurrentTrack = c;
+    State.CurrentTrack = c;
     if (n <= 1) return;
-    MediaPlayer->Close();
+    State.MediaPlayer->Close();
     StartAndMark(c);
 }
 
 void TFrmMain::BtnNextClick() {
     const int n = RowCount();
     if (n <= 0) return;
-    const int highest = static_cast<int>(TrackList.size()) - 1;
-    int c = CurrentTrack;
+    const int highest = static_cast<int>(State.TrackList.size()) - 1;
+    int c = State.CurrentTrack;
     MP3_List->SelectItem(c, false);
     if (c + 1 >= highest || c + 1 > n - 1) {
-        CurrentTrack = c = 0;
-        if (TrackRecord(0).Name.empty()) return;
-    } else if (!TrackRecord(c + 1).Name.empty()) {
+        State.CurrentTrack = c = 0;
+        if (State.TrackRecord(0).Name.empty()) return;
+    } else if (!State.TrackRecord(c + 1).Name.empty()) {
         c = c + 1;
     }
-    CurrentTrack = c;
-    MediaPlayer->Close();
+    State.CurrentTrack = c;
+    State.MediaPlayer->Close();
     StartAndMark(c);
 }
 
 void TFrmMain::MP3_ListDblClick() {
     // Clicks on the arrow strips scroll; they never start a track.
     const int h = MP3_List->height();
-    if ((ListMouseY > 0 && ListMouseY < 11) || (ListMouseY > h - 11 && ListMouseY < h)) return;
+    if ((State.ListMouseY > 0 && State.ListMouseY < 11) ||
+        (State.ListMouseY > h - 11 && State.ListMouseY < h))
+        return;
 
-    const auto mode = MediaPlayer->Mode();
-    if (mode == 2 || mode == 4) MediaPlayer->Stop();
+    const auto mode = State.MediaPlayer->Mode();
+    if (mode == ModePlaying || mode == ModeSeeking) State.MediaPlayer->Stop();
 
     const int n = RowCount();
     const int index = MP3_List->ItemIndex();
     if (n == 0 || index < 0 || index > n - 1) return;
 
     // The chosen row's own record plays, whatever other records share its name.
-    if (!FileExists(TrackRecord(index).Path)) {
+    if (!FileExists(State.TrackRecord(index).Path)) {
         DllMsg(3);
         BtnRemClick();
     } else {
-        CurrentTrack = index;
-        MediaPlayer->Close();
+        State.CurrentTrack = index;
+        State.MediaPlayer->Close();
         StartSequence(index);
-        Progress->SetMax(LengthPlusOne());
-        BtnPlay->SetCaption(QStringLiteral(";"));
+        Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
+        BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
         SPop_Play->setText(QStringLiteral("Pause"));
-        MarqueeX = 205;
+        State.MarqueeX = 205;
     }
     VolumeChange();
     NotifyStateChanged();
 }
 
 void TFrmMain::TrackEndNotify() {
-    if (MediaPlayer->Mode() != 2 || MediaPlayer->Position() < MediaPlayer->TrackLength(1)) return;
-    MediaPlayer->Stop();
-    MediaPlayer->Close();
-    BtnPlay->SetCaption(QStringLiteral("4"));
+    if (State.MediaPlayer->Mode() != ModePlaying ||
+        State.MediaPlayer->Position() < State.MediaPlayer->TrackLength(1))
+        return;
+    State.MediaPlayer->Stop();
+    State.MediaPlayer->Close();
+    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
     SPop_Play->setText(QStringLiteral("Play"));
-    int c = CurrentTrack;
+    int c = State.CurrentTrack;
     MP3_List->SelectItem(c, false);
 
     const int n = RowCount();
-    const int highest = static_cast<int>(TrackList.size()) - 1;
+    const int highest = static_cast<int>(State.TrackList.size()) - 1;
     // An emptied list has nothing to move on to.
     if (n <= 0) {
         NotifyStateChanged();
         return;
     }
-    if (ShuffleMode && !RepeatMode) {
+    if (State.ShuffleMode && !State.RepeatMode) {
         std::uniform_int_distribution<int> pick(0, std::max(0, n - 2));
-        c = pick(RandomGenerator);
-    } else if (RepeatMode) {
+        c = pick(State.RandomGenerator);
+    } else if (State.RepeatMode) {
         // the same track again
-    } else if (ReverseMode) {
-        if (c >= 1 && !TrackRecord(c - 1).Name.empty())
+    } else if (State.ReverseMode) {
+        if (c >= 1 && !State.TrackRecord(c - 1).Name.empty())
             c = c - 1;
         else
             c = n - 1;
     } else if (c + 1 >= highest || c + 1 > n - 1) {
         c = 0;
-        if (TrackRecord(0).Name.empty()) {
-            CurrentTrack = c;
+        if (State.TrackRecord(0).Name.empty()) {
+            State.CurrentTrack = c;
             NotifyStateChanged();
             return;
         }
-    } else if (!TrackRecord(c + 1).Name.empty()) {
+    } else if (!State.TrackRecord(c + 1).Name.empty()) {
         c = c + 1;
     }
-    CurrentTrack = c;
+    State.CurrentTrack = c;
     StartAndMark(c);
 }
 
 void TFrmMain::VolumeChange() {
-    MediaPlayer->SetVolume(static_cast<std::int16_t>(1000 - 100 * Volume->Position()));
+    State.MediaPlayer->SetVolume(static_cast<std::int16_t>(1000 - 100 * Volume->Position()));
     SyncVolumeMenu();
     NotifyStateChanged();
 }

@@ -2,7 +2,7 @@
 // scrolling name composed in MarqueeBitmap and copied onto the window once.
 #include <QHash>
 
-#include "Globals.h"
+#include "FormState.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinProgressBar.h"
@@ -16,59 +16,55 @@ QString TimeText(int remainingMs) {
     return QString::number(minutes) + (seconds < 10 ? QStringLiteral(":0") : QStringLiteral(":")) +
            QString::number(seconds);
 }
-
-// The width of a name in the strip's font, measured once per name.
-int NameWidth(Canvas& canvas, const QString& name) {
-    static QString lastName;
-    static TFont lastFont;
-    static int lastWidth = 0;
-    if (name != lastName || !(canvas.Font == lastFont)) {
-        lastName = name;
-        lastFont = canvas.Font;
-        lastWidth = canvas.TextWidth(name);
-    }
-    return lastWidth;
-}
 }  // namespace
 
+int TFrmMain::MarqueeNameWidth(Canvas& canvas, const QString& name) {
+    if (name != measuredName_.name || !(canvas.Font == measuredName_.font)) {
+        measuredName_.name = name;
+        measuredName_.font = canvas.Font;
+        measuredName_.width = canvas.TextWidth(name);
+    }
+    return measuredName_.width;
+}
+
 void TFrmMain::TimerTick() {
-    if (!MediaPlayer || !MarqueeBitmap) return;
-    const auto mode = MediaPlayer->Mode();
-    if (mode == 2) {
-        const int length = static_cast<int>(MediaPlayer->TrackLength(1));
-        const int position = static_cast<int>(MediaPlayer->Position());
-        MarqueeX = MarqueeX - 1;
+    if (!State.MediaPlayer || !State.MarqueeBitmap) return;
+    const auto mode = State.MediaPlayer->Mode();
+    if (mode == ModePlaying) {
+        const int length = static_cast<int>(State.MediaPlayer->TrackLength(1));
+        const int position = static_cast<int>(State.MediaPlayer->Position());
+        State.MarqueeX = State.MarqueeX - 1;
         const QString time = TimeText(length - position);
         if (isVisible() && !isMinimized()) {
             if (Progress->Max() != length / 1000) Progress->SetMax(length / 1000);
             if (Progress->Position() != position / 1000) Progress->SetPosition(position / 1000);
             SetApplicationTitle(QStringLiteral("Tunewick"));
 
-            const std::string& raw = TrackRecord(CurrentTrack).Name;
+            const std::string& raw = State.TrackRecord(State.CurrentTrack).Name;
             const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
-            Canvas canvas(MarqueeBitmap);
-            canvas.FillRect(TRect{0, 0, 205, 30}, MarqueeBackColor);
+            Canvas canvas(State.MarqueeBitmap.get());
+            canvas.FillRect(TRect{0, 0, 205, 30}, State.MarqueeBackColor);
             canvas.BrushClear = true;
-            canvas.Font = MarqueeFont;
-            canvas.Font.Color = ShadowTextColor;
+            canvas.Font = State.MarqueeFont;
+            canvas.Font.Color = State.ShadowTextColor;
             canvas.TextOut(87, 17, time);
-            canvas.TextOut(MarqueeX + 1, 3, name);
-            canvas.Font.Color = ThemeTextColor;
+            canvas.TextOut(State.MarqueeX + 1, 3, name);
+            canvas.Font.Color = State.ThemeTextColor;
             canvas.TextOut(86, 16, time);
-            canvas.TextOut(MarqueeX, 2, name);
+            canvas.TextOut(State.MarqueeX, 2, name);
             stripPending_ = true;
             repaint(0, 0, 205, 28);
-            if (NameWidth(canvas, name) + MarqueeX < 2) MarqueeX = 205;
+            if (MarqueeNameWidth(canvas, name) + State.MarqueeX < 2) State.MarqueeX = 205;
         } else {
             SetApplicationTitle(QStringLiteral("Time: ") + time);
         }
-    } else if (mode == 5) {
+    } else if (mode == ModePaused) {
         // Paused: the strip, the progress bar and MarqueeX keep their state.
     } else {
-        MarqueeX = 205;
+        State.MarqueeX = 205;
         SetApplicationTitle(QStringLiteral("Tunewick"));
         if (Progress->Position() != 0) Progress->SetPosition(0);
-        MarqueeBitmap->fill(ColorToQColor(MarqueeBackColor));
+        State.MarqueeBitmap->fill(ColorToQColor(State.MarqueeBackColor));
         if (isVisible() && !isMinimized()) {
             stripPending_ = true;
             repaint(0, 0, 205, 28);

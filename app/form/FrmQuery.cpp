@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "CopyDataChannel.h"
+#include "FormState.h"
 #include "FrmMprisBackend.h"
-#include "Globals.h"
 #include "MprisService.h"
 #include "RemoteQuery.h"
 #include "TFrmMain.h"
@@ -42,9 +42,10 @@ void TFrmMain::WMCopyData(const QByteArray& message) {
     const auto request =
         ParseQueryRequest(std::string_view(message.constData(), std::size_t(message.size())));
     if (!request) return;
-    const PlayList& record = TrackRecord(CurrentTrack);
-    const std::uint8_t mode =
-        request->word == QueryWord::PlayerStatus && MediaPlayer ? MediaPlayer->Mode() : 0;
+    const PlayList& record = State.TrackRecord(State.CurrentTrack);
+    const std::uint8_t mode = request->word == QueryWord::PlayerStatus && State.MediaPlayer
+                                  ? State.MediaPlayer->Mode()
+                                  : 0;
     const std::string reply = QueryReplyText(request->word, record.Name, record.Path, mode);
     SendCopyDataReply(reply, request->className, request->title);
 }

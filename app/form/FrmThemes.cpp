@@ -1,7 +1,7 @@
 // The five colour themes: a palette of 28 colours and two flags each.
 #include <array>
 
-#include "Globals.h"
+#include "FormState.h"
 #include "TFrmMain.h"
 #include "TSkinButton.h"
 #include "TSkinListBox.h"
@@ -64,12 +64,12 @@ void RedrawProgress(TSkinProgressBar* bar) {
 void TFrmMain::ApplyTheme(std::uint8_t k, const ThemePalette& palette, bool progressFlag,
                           bool buttonsFlag) {
     const auto& e = palette.e;
-    ThemeIndex = k;
+    State.ThemeIndex = k;
     MP3_List->SetColorItemsSelect(e[1]);
-    MarqueeBackColor = e[4];
-    ThemeTextColor = e[2];
-    ThemeFaceColor = e[1];
-    ShadowTextColor = e[3];
+    State.MarqueeBackColor = e[4];
+    State.ThemeTextColor = e[2];
+    State.ThemeFaceColor = e[1];
+    State.ShadowTextColor = e[3];
     SetColor(e[4]);
 
     MP3_List->hide();

@@ -1,7 +1,8 @@
 // The main form's track-list operations: records and rows kept in step (record k is row k).
 #include <QCursor>
 
-#include "Globals.h"
+#include "FormState.h"
+#include "Glyphs.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinButton.h"
@@ -14,8 +15,8 @@ int TFrmMain::RowCount() const {
 void TFrmMain::AppendTrack(const std::string& name, const std::string& path) {
     const int n = RowCount();
     // Grow by exactly one record when fewer than two free records are left.
-    if (TrackList.size() <= static_cast<std::size_t>(n) + 1) TrackList.emplace_back();
-    PlayList& record = TrackList[static_cast<std::size_t>(n)];
+    if (State.TrackList.size() <= static_cast<std::size_t>(n) + 1) State.TrackList.emplace_back();
+    PlayList& record = State.TrackList[static_cast<std::size_t>(n)];
     record.Name = name.substr(0, 100);
     record.Path = path;
     MP3_List->Items().Add(
@@ -28,16 +29,16 @@ void TFrmMain::BtnRemClick() {
     if (rows == 0 || saved < 0 || saved > rows - 1) return;
     // The chosen row's own record is removed, never a same-named one elsewhere.
     bool removedPlaying = false;
-    if (MediaPlayer->Mode() == 2 && CurrentTrack == saved) {
-        MediaPlayer->Stop();
-        MediaPlayer->Close();
-        BtnPlay->SetCaption(QStringLiteral("4"));
+    if (State.MediaPlayer->Mode() == ModePlaying && State.CurrentTrack == saved) {
+        State.MediaPlayer->Stop();
+        State.MediaPlayer->Close();
+        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
         SPop_Play->setText(QStringLiteral("Play"));
         removedPlaying = true;
     }
     // Compacting keeps the array's length: the record leaves, a free one joins the end.
-    TrackList.erase(TrackList.begin() + saved);
-    TrackList.emplace_back();
+    State.TrackList.erase(State.TrackList.begin() + saved);
+    State.TrackList.emplace_back();
     MP3_List->Items().Delete(saved);
     if (saved < RowCount()) {
         MP3_List->SelectItem(saved, true);
@@ -46,23 +47,25 @@ void TFrmMain::BtnRemClick() {
         if (saved >= 1) MP3_List->SelectItem(saved - 1, true);
         MP3_List->SetItemIndex(saved - 1);
     }
-    CurrentTrack = MP3_List->ItemIndex();
+    State.CurrentTrack = MP3_List->ItemIndex();
 
     if (removedPlaying) {
-        const std::size_t c = CurrentTrack >= 0 ? std::size_t(CurrentTrack) : 0;
-        MediaPlayer->FileName = c < TrackList.size() ? TrackList[c].Path : std::string();
-        MediaPlayer->Open();
-        MediaPlayer->SetTimeFormat(0);
-        MediaPlayer->Play();
+        const std::size_t c = State.CurrentTrack >= 0 ? std::size_t(State.CurrentTrack) : 0;
+        State.MediaPlayer->FileName =
+            c < State.TrackList.size() ? State.TrackList[c].Path : std::string();
+        State.MediaPlayer->Open();
+        State.MediaPlayer->SetTimeFormat(0);
+        State.MediaPlayer->Play();
         VolumeChange();
     }
     NotifyStateChanged();
 }
 
 void TFrmMain::ClearTrackList() {
-    if (MediaPlayer->Mode() == 2) MediaPlayer->Stop();
-    if (BtnPlay->Caption() == QStringLiteral(";")) BtnPlay->SetCaption(QStringLiteral("4"));
-    TrackList.assign(10, PlayList{});
+    if (State.MediaPlayer->Mode() == ModePlaying) State.MediaPlayer->Stop();
+    if (BtnPlay->Caption() == GlyphCaption(kGlyphPause))
+        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
+    State.TrackList.assign(10, PlayList{});
     MP3_List->Items().Clear();
     NotifyStateChanged();
 }

@@ -1,14 +1,15 @@
 // The tray icon and the popup-menu commands.
 #include <QCursor>
 
-#include "Globals.h"
+#include "FormState.h"
+#include "Glyphs.h"
 #include "Registration.h"
 #include "TFrmMain.h"
 #include "TSkinButton.h"
 
 void TFrmMain::BtnMinimizeClick() {
     // Without a system tray, hiding the window would lose it: minimise instead.
-    if (!MinToTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!State.MinToTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
         showMinimized();
         return;
     }
@@ -20,7 +21,7 @@ void TFrmMain::BtnMinimizeClick() {
         connect(trayIcon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason r) { WMTrayIcon(r); });
     }
-    trayIcon_->setToolTip(ApplicationTitle.left(63));
+    trayIcon_->setToolTip(State.ApplicationTitle.left(63));
     trayIcon_->show();
     hide();
     UpdateTitleForVisibility();
@@ -42,8 +43,9 @@ void TFrmMain::SPop_AllClick(QAction* sender) {
     const QString name = sender->objectName();
     if (name == "SPop_Play") {
         BtnPlayClick();
-        SPop_Play->setText(BtnPlay->Caption() == "4" ? QStringLiteral("Play")
-                                                     : QStringLiteral("Pause"));
+        SPop_Play->setText(BtnPlay->Caption() == GlyphCaption(kGlyphPlay)
+                               ? QStringLiteral("Play")
+                               : QStringLiteral("Pause"));
     } else if (name == "SPop_Stop") {
         BtnStopClick();
     } else if (name == "SPop_Prev") {
@@ -91,13 +93,13 @@ void TFrmMain::PPop_AllClick(QAction* sender) {
         sender->setChecked(true);
         QueueKeyPress(static_cast<char>(name[3].unicode()));
     } else if (name == "PPop_Repeat") {
-        toggle(RepeatMode);
+        toggle(State.RepeatMode);
     } else if (name == "PPop_Shuf") {
-        toggle(ShuffleMode);
+        toggle(State.ShuffleMode);
     } else if (name == "PPop_RT") {
-        toggle(ReverseMode);
+        toggle(State.ReverseMode);
     } else if (name == "PPop_MTT") {
-        toggle(MinToTray);
+        toggle(State.MinToTray);
     } else if (name == "PPop_SH") {
         SetShowHint(!ShowHint());
         sender->setChecked(ShowHint());

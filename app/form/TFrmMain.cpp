@@ -10,8 +10,9 @@
 #include <chrono>
 
 #include "CopyDataChannel.h"
+#include "FormState.h"
 #include "FrmMprisBackend.h"
-#include "Globals.h"
+#include "Glyphs.h"
 #include "MprisService.h"
 #include "Registry.h"
 #include "TMciPlayer.h"
@@ -43,9 +44,9 @@ TFont TextFont(const char* name, int height, bool bold) {
 }
 }  // namespace
 
-TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device)
+TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device, std::vector<std::string> commandLineArgs)
     : QWidget(nullptr), device_(std::move(device)) {
-    FrmMain = this;
+    State.CommandLineArgs = std::move(commandLineArgs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Tunewick"));
     setFixedSize(197, 288);
@@ -58,15 +59,14 @@ TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device)
 
 TFrmMain::~TFrmMain() {
     if (!closed_) FormClose();
-    if (FrmMain == this) FrmMain = nullptr;
 }
 
 void TFrmMain::CreateControls() {
-    auto button = [this](int left, int top, int width, const char* caption, const TFont& font,
+    auto button = [this](int left, int top, int width, const QString& caption, const TFont& font,
                          const char* hint, void (TFrmMain::*handler)()) {
         auto* b = new TSkinButton(this);
         b->SetBounds(left, top, width, 20);
-        b->SetCaption(QString::fromLatin1(caption));
+        b->SetCaption(caption);
         b->SetFont(font);
         b->SetHint(QString::fromLatin1(hint));
         b->SetColorScheme(csSky);
@@ -83,18 +83,18 @@ void TFrmMain::CreateControls() {
     Progress->SetStep(10);
     Progress->SetColorScheme(csSky);
 
-    BtnStop =
-        button(36, 64, 35, "<", WebdingsFont(), "Stop a playing track.", &TFrmMain::BtnStopClick);
-    BtnPlay = button(2, 64, 35, "4", WebdingsFont(),
+    BtnStop = button(36, 64, 35, GlyphCaption(kGlyphStop), WebdingsFont(), "Stop a playing track.",
+                     &TFrmMain::BtnStopClick);
+    BtnPlay = button(2, 64, 35, GlyphCaption(kGlyphPlay), WebdingsFont(),
                      "Play or selected track or pause playing track.", &TFrmMain::BtnPlayClick);
     BtnAdd = button(2, 267, 32, "Add", TextFont("Trebuchet MS", -11, true),
                     "Add a/multiple track(s) to the list.", &TFrmMain::BtnAddClick);
     BtnRem = button(33, 267, 34, "Rem", TextFont("Teen", -11, true),
                     "Remove selected/a track from the list.", &TFrmMain::BtnRemClick);
-    BtnRewind = button(101, 64, 32, "7", WebdingsFont(), "Rewind track position.",
-                       &TFrmMain::BtnRewindClick);
-    BtnFForward = button(132, 64, 32, "8", WebdingsFont(), "Fast Forward track position.",
-                         &TFrmMain::BtnFForwardClick);
+    BtnRewind = button(101, 64, 32, GlyphCaption(kGlyphRewind), WebdingsFont(),
+                       "Rewind track position.", &TFrmMain::BtnRewindClick);
+    BtnFForward = button(132, 64, 32, GlyphCaption(kGlyphFastForward), WebdingsFont(),
+                         "Fast Forward track position.", &TFrmMain::BtnFForwardClick);
     BtnSave =
         button(66, 267, 34, "Save", TextFont("Teen", -11, true),
                "Save list to file as 1 of 3 available playlist formats.", &TFrmMain::BtnSaveClick);
@@ -102,8 +102,8 @@ void TFrmMain::CreateControls() {
                      "Load 1 of 3 available playlist format files.", &TFrmMain::BtnLoadClick);
     BtnExit = button(131, 267, 35, "&E&xit", TextFont("Teen", -11, true), "Shutdown application.",
                      &TFrmMain::BtnExitClick);
-    BtnMinimize = button(165, 267, 30, "0", WebdingsFont(-18, true), "Minimize/Send To Tray.",
-                         &TFrmMain::BtnMinimizeClick);
+    BtnMinimize = button(165, 267, 30, GlyphCaption(kGlyphMinimize), WebdingsFont(-18, true),
+                         "Minimize/Send To Tray.", &TFrmMain::BtnMinimizeClick);
 
     Volume = new TSkinTrackBar(this);
     Volume->SetBounds(2, 28, 193, 20);
@@ -139,10 +139,10 @@ void TFrmMain::CreateControls() {
     Volume->SetPosition(0);
     Volume->OnChange = [this] { VolumeChange(); };
 
-    BtnPrev =
-        button(70, 64, 32, "9", WebdingsFont(), "Skip to previous track.", &TFrmMain::BtnPrevClick);
-    BtnNext =
-        button(163, 64, 32, ":", WebdingsFont(), "Skip to next track.", &TFrmMain::BtnNextClick);
+    BtnPrev = button(70, 64, 32, GlyphCaption(kGlyphPrevious), WebdingsFont(),
+                     "Skip to previous track.", &TFrmMain::BtnPrevClick);
+    BtnNext = button(163, 64, 32, GlyphCaption(kGlyphNext), WebdingsFont(), "Skip to next track.",
+                     &TFrmMain::BtnNextClick);
 
     MP3_List = new TSkinListBox(this);
     MP3_List->SetFont(TextFont("Trebuchet MS", -11, false));
@@ -186,49 +186,47 @@ std::string TFrmMain::ConfigFilePath() {
 }
 
 void TFrmMain::FormCreate() {
-    ResetGlobals();
-    FrmMain = this;
-    CommandLineLoad = 0;
-    DialogOpen = 0;
+    State.CommandLineLoad = 0;
+    State.DialogOpen = 0;
 
-    MediaPlayer = new TMciPlayer(device_);
-    MediaPlayer->DeviceType = dtAutoSelect;
-    MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
+    State.MediaPlayer = std::make_unique<TMciPlayer>(device_);
+    State.MediaPlayer->DeviceType = dtAutoSelect;
+    State.MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
 
-    RandomGenerator.seed(static_cast<std::mt19937::result_type>(
+    State.RandomGenerator.seed(static_cast<std::mt19937::result_type>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    TickTimer = new TTickTimer();
-    TickTimer->SetOnTimer([this](TTickTimer*) { TimerTick(); });
-    TickTimer->SetEnabled(true);
-    TickTimer->SetInterval(100);
+    State.TickTimer = std::make_unique<TTickTimer>();
+    State.TickTimer->SetOnTimer([this](TTickTimer*) { TimerTick(); });
+    State.TickTimer->SetEnabled(true);
+    State.TickTimer->SetInterval(100);
 
     InstallHintWindow();
 
-    MarqueeX = 205;
-    PlayingFlag = 0;
-    MinToTray = 0;
-    RepeatMode = 0;
-    ThemeIndex = 0;
-    MenuFontName = QStringLiteral("Comic Sans MS");
+    State.MarqueeX = 205;
+    State.PlayingFlag = 0;
+    State.MinToTray = 0;
+    State.RepeatMode = 0;
+    State.ThemeIndex = 0;
+    State.MenuFontName = QStringLiteral("Comic Sans MS");
 
-    MarqueeBitmap = new QImage(205, 30, QImage::Format_RGB32);
-    MarqueeBitmap->fill(ColorToQColor(clGradientInactiveCaption));
-    MarqueeFont = TFont{};
-    MarqueeFont.Name = QStringLiteral("Teen");
-    MarqueeFont.Bold = true;
-    MarqueeFont.Size = 8;
+    State.MarqueeBitmap = std::make_unique<QImage>(205, 30, QImage::Format_RGB32);
+    State.MarqueeBitmap->fill(ColorToQColor(clGradientInactiveCaption));
+    State.MarqueeFont = TFont{};
+    State.MarqueeFont.Name = QStringLiteral("Teen");
+    State.MarqueeFont.Bold = true;
+    State.MarqueeFont.Size = 8;
 
     setAcceptDrops(true);
 
-    TrackList.assign(10, PlayList{});
+    State.TrackList.assign(10, PlayList{});
 
     LoadSaveConfig(ConfigFilePath(), true);
-    SelectTheme(ThemeIndex);
+    SelectTheme(State.ThemeIndex);
     SyncVolumeMenu();
 
-    if (!CommandLineArgs.empty()) {
-        CommandLineLoad = 1;
+    if (!State.CommandLineArgs.empty()) {
+        State.CommandLineLoad = 1;
         BtnLoadClick();
     }
     // What the first paint need not wait for runs after it, or after a moment when the
@@ -270,17 +268,14 @@ void TFrmMain::FormClose() {
     closed_ = true;
     LoadSaveConfig(ConfigFilePath(), false);
 
-    delete MarqueeBitmap;
-    MarqueeBitmap = nullptr;
-    delete TickTimer;
-    TickTimer = nullptr;
+    State.MarqueeBitmap.reset();
+    State.TickTimer.reset();
 
-    if (MediaPlayer) {
-        const auto mode = MediaPlayer->Mode();
-        if (mode == 2 || mode == 4) MediaPlayer->Stop();
-        if (MediaPlayer->Mode() == 5) MediaPlayer->Close();
-        delete MediaPlayer;
-        MediaPlayer = nullptr;
+    if (State.MediaPlayer) {
+        const auto mode = State.MediaPlayer->Mode();
+        if (mode == ModePlaying || mode == ModeSeeking) State.MediaPlayer->Stop();
+        if (State.MediaPlayer->Mode() == ModePaused) State.MediaPlayer->Close();
+        State.MediaPlayer.reset();
     }
     copyDataServer_.reset();
     if (trayIcon_) trayIcon_->hide();
@@ -302,21 +297,21 @@ void TFrmMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ColorToQColor(color_));
     // The title strip appears only when the tick has just composed it.
-    if (stripPending_ && MarqueeBitmap) {
-        p.drawImage(0, 0, *MarqueeBitmap);
+    if (stripPending_ && State.MarqueeBitmap) {
+        p.drawImage(0, 0, *State.MarqueeBitmap);
         stripPending_ = false;
     }
 }
 
 void TFrmMain::SetApplicationTitle(const QString& title) {
-    if (ApplicationTitle == title) return;
-    ApplicationTitle = title;
+    if (State.ApplicationTitle == title) return;
+    State.ApplicationTitle = title;
     UpdateTitleForVisibility();
 }
 
 void TFrmMain::UpdateTitleForVisibility() {
     const bool shown = isVisible() && !isMinimized();
-    setWindowTitle(shown ? QStringLiteral("Tunewick") : ApplicationTitle);
+    setWindowTitle(shown ? QStringLiteral("Tunewick") : State.ApplicationTitle);
 }
 
 void TFrmMain::changeEvent(QEvent* event) {

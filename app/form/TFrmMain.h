@@ -1,7 +1,7 @@
 #pragma once
 // The main window: one fixed 197 x 288 client area with the designed controls and both
-// popup menus. Its handlers are defined in the folder of their subsystem (tracks/,
-// playback/, app/), so each folder shows its subsystem whole.
+// popup menus. Its handlers live beside it, one file per subsystem (FrmPlayback.cpp,
+// FrmPlaylists.cpp, ...); its state is one FormState.
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Canvas.h"
+#include "FormState.h"
 
 class TSkinButton;
 class TSkinTrackBar;
@@ -26,10 +27,15 @@ class TSkinHint;
 class TFrmMain : public QWidget {
     Q_OBJECT
   public:
-    // Builds the designed controls and menus, then runs the start-up sequence. A device
-    // may be handed in (tests use a simulated or a sink-configured one).
-    explicit TFrmMain(std::shared_ptr<MediaDevice> device = nullptr);
+    // Builds the designed controls and menus, then runs the start-up sequence, loading the
+    // playlist named last on the command line. A device may be handed in (tests use a
+    // simulated or a sink-configured one).
+    explicit TFrmMain(std::shared_ptr<MediaDevice> device = nullptr,
+                      std::vector<std::string> commandLineArgs = {});
     ~TFrmMain() override;
+
+    // Everything the handlers share, under its own names.
+    FormState State;
 
     // Designed controls, in creation order.
     TSkinProgressBar* Progress = nullptr;
@@ -176,6 +182,8 @@ class TFrmMain : public QWidget {
                     bool buttonsFlag);
     void NotifyStateChanged();
     void CenterAndReveal();
+    // The width of a name in the strip's font, measured once per name and font.
+    int MarqueeNameWidth(Canvas& canvas, const QString& name);
 
     std::shared_ptr<MediaDevice> device_;
     TColor color_ = clGradientInactiveCaption;
@@ -188,6 +196,11 @@ class TFrmMain : public QWidget {
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<class FrmMprisBackend> mprisBackend_;
     THintController* hintController_ = nullptr;
+    struct MeasuredName {
+        QString name;
+        TFont font;
+        int width = 0;
+    } measuredName_;
     int lastProgressMax_ = -1;
     int lastProgressPos_ = -1;
     QAction* justChecked_ = nullptr;

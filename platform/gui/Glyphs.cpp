@@ -29,33 +29,33 @@ constexpr double kTop = 0.25, kBottom = 0.75;
 
 void DrawGlyph(QPainter& p, const Cell& c, QChar ch) {
     switch (ch.unicode()) {
-        case '4':  // play
+        case kGlyphPlay:
             Triangle(p, c, 0.30, 0.74, 0.22, 0.78);
             break;
-        case ';':  // pause
+        case kGlyphPause:
             Bar(p, c, 0.27, kTop, 0.43, kBottom);
             Bar(p, c, 0.57, kTop, 0.73, kBottom);
             break;
-        case '<':  // stop
+        case kGlyphStop:
             Bar(p, c, 0.26, kTop, 0.74, kBottom);
             break;
-        case '9':  // previous
+        case kGlyphPrevious:
             Bar(p, c, 0.22, kTop, 0.32, kBottom);
             Triangle(p, c, 0.78, 0.32, kTop, kBottom);
             break;
-        case '7':  // rewind
+        case kGlyphRewind:
             Triangle(p, c, 0.50, 0.14, kTop, kBottom);
             Triangle(p, c, 0.86, 0.50, kTop, kBottom);
             break;
-        case '8':  // fast forward
+        case kGlyphFastForward:
             Triangle(p, c, 0.14, 0.50, kTop, kBottom);
             Triangle(p, c, 0.50, 0.86, kTop, kBottom);
             break;
-        case ':':  // next
+        case kGlyphNext:
             Triangle(p, c, 0.22, 0.68, kTop, kBottom);
             Bar(p, c, 0.68, kTop, 0.78, kBottom);
             break;
-        case '0':  // minimise
+        case kGlyphMinimize:
             Bar(p, c, 0.22, 0.66, 0.78, 0.78);
             break;
         default:

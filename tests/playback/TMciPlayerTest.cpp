@@ -76,29 +76,29 @@ TEST_F(TMciPlayerTest, PlayRewindsOnlyAtTheEnd) {
     EXPECT_EQ(device_->Log(), (Log{"SeekToStart 1", "Play 1"}));
     device_->Advance(500);
     EXPECT_EQ(player_.Position(), 500u);
-    EXPECT_EQ(player_.Mode(), 2);
+    EXPECT_EQ(player_.Mode(), ModePlaying);
 }
 
 TEST_F(TMciPlayerTest, PauseOrResumeActsOnlyWhenPlayingOrPaused) {
     OpenAndClearLog("/m/a.mp3");
     player_.PauseOrResume();  // stopped: nothing
     EXPECT_TRUE(device_->Log().empty());
-    EXPECT_EQ(player_.Mode(), 1);
+    EXPECT_EQ(player_.Mode(), ModeStopped);
 
     player_.Play();
     device_->Advance(800);
     player_.PauseOrResume();
-    EXPECT_EQ(player_.Mode(), 5);
+    EXPECT_EQ(player_.Mode(), ModePaused);
     device_->Advance(800);
     player_.PauseOrResume();  // Resume, then Play
-    EXPECT_EQ(player_.Mode(), 2);
+    EXPECT_EQ(player_.Mode(), ModePlaying);
     device_->Advance(100);
     EXPECT_EQ(player_.Position(), 900u);
     EXPECT_EQ(device_->Log(), (Log{"Play 1", "Pause 1", "Resume 1", "Play 1"}));
 
     player_.Close();
     player_.PauseOrResume();  // closed: mode 0
-    EXPECT_EQ(player_.Mode(), 0);
+    EXPECT_EQ(player_.Mode(), ModeNotReady);
 }
 
 TEST_F(TMciPlayerTest, EveryNotificationRaisesOnNotify) {
@@ -142,7 +142,7 @@ TEST_F(TMciPlayerTest, DeviceTypeVolumeAndDestruction) {
     const std::uint16_t id = other->DeviceId();
     other.reset();
     EXPECT_EQ(device_->Log().back(), "Close " + std::to_string(id));
-    EXPECT_EQ(device_->Mode(id), 0);
+    EXPECT_EQ(device_->Mode(id), ModeNotReady);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(notified_, 0);
 }
@@ -156,7 +156,7 @@ TEST(TMciPlayerOnGstreamer, EndIsVisibleToTheNotificationAndPlayRestarts) {
     TMciPlayer player(device);
     int ends = 0;
     player.OnNotify = [&](TMciPlayer* p) {
-        if (p->Mode() == 2 && p->Position() >= p->TrackLength(1)) ++ends;
+        if (p->Mode() == ModePlaying && p->Position() >= p->TrackLength(1)) ++ends;
     };
     player.FileName = TestMedia::Get().Path("tone.ogg");
     player.Open();
@@ -167,7 +167,7 @@ TEST(TMciPlayerOnGstreamer, EndIsVisibleToTheNotificationAndPlayRestarts) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 5000));
     player.Play();
     QTest::qWait(200);
-    EXPECT_EQ(player.Mode(), 2);
+    EXPECT_EQ(player.Mode(), ModePlaying);
     EXPECT_GT(player.Position(), 50u);
     EXPECT_LT(player.Position(), 1000u);
     EXPECT_EQ(ends, 1);
@@ -179,7 +179,7 @@ TEST(TMciPlayerOnGstreamer, DefaultDeviceFailsQuietlyOnAMissingFile) {
     player.Open();
     player.Play();
     EXPECT_EQ(player.DeviceId(), 0);
-    EXPECT_EQ(player.Mode(), 0);
+    EXPECT_EQ(player.Mode(), ModeNotReady);
     EXPECT_EQ(player.Length(), 0u);
 }
 

@@ -17,7 +17,8 @@
 #include <functional>
 #include <random>
 
-#include "Globals.h"
+#include "FormState.h"
+#include "Glyphs.h"
 #include "GstMediaDevice.h"
 #include "ModalWatcher.h"
 #include "TFrmMain.h"
@@ -119,12 +120,11 @@ class CorruptMediaTest : public ::testing::Test {
 
         device_ = std::make_shared<GstMediaDevice>();
         device_->SetAudioSinkDescription("fakesink sync=true");
-        CommandLineArgs.clear();
         form_ = std::make_unique<TFrmMain>(device_);
         form_->show();
         for (const Entry& e : entries_)
             form_->AppendTrack(TrackDisplayName(Path(e.file)), Path(e.file));
-        ListMouseY = 50;
+        form_->State.ListMouseY = 50;
     }
 
     void TearDown() override {
@@ -141,17 +141,20 @@ class CorruptMediaTest : public ::testing::Test {
     }
     int Row(const std::string& file) const {
         for (int i = 0; i < form_->RowCount(); ++i)
-            if (TrackList[std::size_t(i)].Path == Path(file)) return i;
+            if (form_->State.TrackList[std::size_t(i)].Path == Path(file)) return i;
         return -1;
     }
     Fault FaultAt(int row) const {
         for (const Entry& e : entries_)
-            if (Path(e.file) == TrackList[std::size_t(row)].Path) return e.fault;
+            if (Path(e.file) == form_->State.TrackList[std::size_t(row)].Path) return e.fault;
         return Fault::None;
     }
     // The row whose track is audibly playing (position moving), or -1.
     int PlayingRow() const {
-        return MediaPlayer->Mode() == 2 && MediaPlayer->Position() > 0 ? CurrentTrack : -1;
+        return form_->State.MediaPlayer->Mode() == ModePlaying &&
+                       form_->State.MediaPlayer->Position() > 0
+                   ? form_->State.CurrentTrack
+                   : -1;
     }
     // Runs the event loop until done() holds, at most `seconds`; every tick and
     // notification runs meanwhile, so a hang shows as a timeout here.
@@ -184,15 +187,15 @@ TEST_F(CorruptMediaTest, EndOfTrackPlaysOnUntilAFileCannotOpen) {
     const int noise = Row("noise.ogg");
     ASSERT_TRUE(WaitUntil([&] {
         if (PlayingRow() >= 0) played.insert(PlayingRow());
-        return CurrentTrack == noise;
+        return form_->State.CurrentTrack == noise;
     })) << "stuck at row "
-        << CurrentTrack << ", mode " << int(MediaPlayer->Mode());
+        << form_->State.CurrentTrack << ", mode " << int(form_->State.MediaPlayer->Mode());
     EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3")}));
 
     QTest::qWait(500);
-    EXPECT_EQ(CurrentTrack, noise);
-    EXPECT_NE(MediaPlayer->Mode(), 2);
-    EXPECT_EQ(form_->BtnPlay->Caption(), ";");
+    EXPECT_EQ(form_->State.CurrentTrack, noise);
+    EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying);
+    EXPECT_EQ(form_->BtnPlay->Caption(), GlyphCaption(kGlyphPause));
     EXPECT_TRUE(modals_.Boxes().empty());
 }
 
@@ -203,10 +206,11 @@ TEST_F(CorruptMediaTest, NextAndPreviousWalkPastBrokenEntries) {
     DoubleClick(Row("noise.ogg"));
     for (int row = Row("noise.ogg") + 1; row <= last; ++row) {
         form_->BtnNextClick();
-        ASSERT_EQ(CurrentTrack, row);
+        ASSERT_EQ(form_->State.CurrentTrack, row);
         if (FaultAt(row) != Fault::None) {
             QTest::qWait(50);
-            EXPECT_NE(MediaPlayer->Mode(), 2) << TrackList[std::size_t(row)].Path;
+            EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying)
+                << form_->State.TrackList[std::size_t(row)].Path;
         }
     }
     ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
@@ -216,7 +220,7 @@ TEST_F(CorruptMediaTest, NextAndPreviousWalkPastBrokenEntries) {
     ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
     for (int row = last - 1; row >= Row("cut.mp3"); --row) {
         form_->BtnPrevClick();
-        ASSERT_EQ(CurrentTrack, row);
+        ASSERT_EQ(form_->State.CurrentTrack, row);
     }
     EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == Row("cut.mp3"); }));
     EXPECT_TRUE(modals_.Boxes().empty());
@@ -233,7 +237,7 @@ TEST_F(CorruptMediaTest, DoubleClickOnEachBrokenEntry) {
         const int rows = form_->RowCount();
         DoubleClick(Row(e.file));
         QTest::qWait(100);
-        EXPECT_NE(MediaPlayer->Mode(), 2);
+        EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying);
         if (e.fault == Fault::Gone) {
             ASSERT_TRUE(WaitUntil([&] { return !modals_.Boxes().empty(); }));
             EXPECT_EQ(modals_.Boxes().front().text, kMissingFile);

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "Globals.h"
+#include "AppCommand.h"
+#include "FormState.h"
+#include "Glyphs.h"
 #include "ModalWatcher.h"
 #include "SimMediaDevice.h"
 #include "TFrmMain.h"
@@ -33,12 +35,10 @@ class FormFixture : public ::testing::Test {
         SetCompanionLibrarySearchPathsForTesting(
             {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
         device = std::make_shared<SimMediaDevice>();
-        CommandLineArgs.clear();
     }
 
     void TearDown() override {
         form.reset();
-        CommandLineArgs.clear();
         SetCompanionLibrarySearchPathsForTesting({});
     }
 
@@ -55,7 +55,9 @@ class FormFixture : public ::testing::Test {
         return f.readAll().toStdString();
     }
 
-    void CreateForm() { form = std::make_unique<TFrmMain>(device); }
+    void CreateForm(std::vector<std::string> commandLineArgs = {}) {
+        form = std::make_unique<TFrmMain>(device, std::move(commandLineArgs));
+    }
 
     // A media file the simulated device knows, of lengthMs; it exists on disk too, since
     // the double-click checks the file.
@@ -81,7 +83,7 @@ class FormFixture : public ::testing::Test {
     // Lets queued notifications and timers run.
     void Pump(int ms = 0) { QTest::qWait(ms); }
 
-    std::uint8_t Mode() const { return MediaPlayer->Mode(); }
+    std::uint8_t Mode() const { return form->State.MediaPlayer->Mode(); }
     QString Glyph() const { return form->BtnPlay->Caption(); }
     QString Folder(const char* sub) const { return home_.filePath(sub); }
 

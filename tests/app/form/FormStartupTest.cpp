@@ -39,7 +39,7 @@ TEST_F(StartupTest, WindowAndControlsStandWhereDesigned) {
         }
     }
     EXPECT_EQ(form->MP3_List->VisibleRows(), 8);
-    EXPECT_EQ(TrackList.size(), 10u);
+    EXPECT_EQ(form->State.TrackList.size(), 10u);
 }
 
 TEST_F(StartupTest, MenusCarryEveryItemUnderItsNameAndCaption) {
@@ -101,7 +101,7 @@ TEST_F(StartupTest, MissingConfigurationIsReportedAndWrittenAtClose) {
               "loaded, a new configuration file will be made when the application is closed.");
     EXPECT_EQ(form->Volume->Position(), 0);
     EXPECT_TRUE(form->ShowHint());
-    EXPECT_EQ(MinToTray, 0);
+    EXPECT_EQ(form->State.MinToTray, 0);
     form->BtnExitClick();
     EXPECT_TRUE(form->Closed());
     const std::string home = DefaultFolder();
@@ -121,8 +121,8 @@ TEST_F(StartupTest, SettingsSurviveARestartByteForByte) {
     EXPECT_TRUE(modals.Boxes().empty());
     EXPECT_EQ(form->Volume->Position(), 7);
     EXPECT_FALSE(form->ShowHint());
-    EXPECT_EQ(MinToTray, 1);
-    EXPECT_EQ(ThemeIndex, 3);
+    EXPECT_EQ(form->State.MinToTray, 1);
+    EXPECT_EQ(form->State.ThemeIndex, 3);
     EXPECT_TRUE(form->CT_3->isChecked());
     EXPECT_TRUE(form->PPop_MTT->isChecked());
     EXPECT_TRUE(form->Vol_Med->isChecked());
@@ -150,10 +150,10 @@ TEST_F(StartupTest, ConfigurationLinesAsTable) {
         WriteConfig(c.file);
         CreateForm();
         EXPECT_EQ(form->Volume->Position(), c.volume);
-        EXPECT_EQ(ThemeIndex, c.theme);
+        EXPECT_EQ(form->State.ThemeIndex, c.theme);
         EXPECT_EQ(form->ShowHint(), c.hint);
         EXPECT_EQ(form->PPop_SH->isChecked(), c.hintChecked);
-        EXPECT_EQ(MinToTray, c.tray ? 1 : 0);
+        EXPECT_EQ(form->State.MinToTray, c.tray ? 1 : 0);
         form->close();
         const std::string out = ReadConfig();
         const auto bar = c.writtenVolTheme.find('|');
@@ -167,8 +167,8 @@ TEST_F(StartupTest, ConfigurationLinesAsTable) {
 TEST_F(StartupTest, EmptyAddFolderIsWrittenBackAsTheDefaultFolder) {
     WriteConfig("LOF=\r\nLOF2=/srv/lists/\r\n");
     CreateForm();
-    EXPECT_EQ(LastAddFolder, "");
-    EXPECT_EQ(LastListFolder, "/srv/lists/");
+    EXPECT_EQ(form->State.LastAddFolder, "");
+    EXPECT_EQ(form->State.LastListFolder, "/srv/lists/");
     form->close();
     EXPECT_EQ(ReadConfig().rfind("LOF=" + DefaultFolder() + "\r\nLOF2=/srv/lists/\r\n", 0), 0u);
 }
@@ -181,17 +181,15 @@ TEST_F(StartupTest, LastCommandLineArgumentIsLoadedAsPlaylist) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n").c_str());
     f.close();
-    CommandLineArgs = {"ignored.m3u", list.toStdString()};
-    CreateForm();
+    CreateForm({"ignored.m3u", list.toStdString()});
     ASSERT_EQ(form->RowCount(), 2);
-    EXPECT_EQ(TrackList[1].Path, b);
-    EXPECT_EQ(CommandLineLoad, 0);
+    EXPECT_EQ(form->State.TrackList[1].Path, b);
+    EXPECT_EQ(form->State.CommandLineLoad, 0);
     EXPECT_TRUE(form->MP3_List->IsSelected(0));
 
     // An audio file named on the command line empties the list and loads nothing.
     form.reset();
-    CommandLineArgs = {a};
-    CreateForm();
+    CreateForm({a});
     EXPECT_EQ(form->RowCount(), 0);
 }
 
@@ -201,12 +199,12 @@ TEST_F(StartupTest, ClosingStopsPlayingOrClosesPausedDevice) {
     AddTracks(2);
     form->MP3_List->SetItemIndex(0);
     form->BtnPlayClick();
-    ASSERT_EQ(Mode(), 2);
+    ASSERT_EQ(Mode(), ModePlaying);
     form->BtnPlayClick();
-    ASSERT_EQ(Mode(), 5);
+    ASSERT_EQ(Mode(), ModePaused);
     device->ClearLog();
     form->close();
-    EXPECT_EQ(MediaPlayer, nullptr);
+    EXPECT_EQ(form->State.MediaPlayer, nullptr);
     bool closed = false;
     for (const std::string& line : device->Log()) closed |= line.rfind("Close", 0) == 0;
     EXPECT_TRUE(closed);

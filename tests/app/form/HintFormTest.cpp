@@ -21,13 +21,13 @@ TEST_F(HintFormTest, ListHintNamesTheRowUnderTheMouse) {
     AddTracks(5);
     MoveOverSlot(3);
     EXPECT_EQ(form->MP3_List->Hint(), " t3.");
-    EXPECT_EQ(ListMouseY, form->MP3_List->Rows()[3].Top + 2);
+    EXPECT_EQ(form->State.ListMouseY, form->MP3_List->Rows()[3].Top + 2);
     MoveOverSlot(6);  // below the last row: the hint stays
     EXPECT_EQ(form->MP3_List->Hint(), " t3.");
     form->FormKeyPress('o');  // hints off: the position is kept, the hint is not touched
     MoveOverSlot(1);
     EXPECT_EQ(form->MP3_List->Hint(), " t3.");
-    EXPECT_EQ(ListMouseY, form->MP3_List->Rows()[1].Top + 2);
+    EXPECT_EQ(form->State.ListMouseY, form->MP3_List->Rows()[1].Top + 2);
 }
 
 TEST_F(HintFormTest, HintWindowFollowsTheTheme) {

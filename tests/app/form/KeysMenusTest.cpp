@@ -20,10 +20,10 @@ TEST_F(KeysMenusTest, ToggleKeysFlipFlagsAndCheckMarks) {
         std::uint8_t* flag;
         QAction* item;
     };
-    const Case cases[] = {{'b', &ReverseMode, form->PPop_RT},
-                          {'n', &RepeatMode, form->PPop_Repeat},
-                          {'r', &ShuffleMode, form->PPop_Shuf},
-                          {'t', &MinToTray, form->PPop_MTT}};
+    const Case cases[] = {{'b', &form->State.ReverseMode, form->PPop_RT},
+                          {'n', &form->State.RepeatMode, form->PPop_Repeat},
+                          {'r', &form->State.ShuffleMode, form->PPop_Shuf},
+                          {'t', &form->State.MinToTray, form->PPop_MTT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         form->FormKeyPress(c.key);
@@ -52,7 +52,7 @@ TEST_F(KeysMenusTest, CommandKeys) {
     EXPECT_EQ(modals.Boxes()[0].caption, "About");
     EXPECT_TRUE(modals.Boxes()[0].text.startsWith("Version: 3.5\n"));
     form->FormKeyPress('2');
-    EXPECT_EQ(ThemeIndex, 2);
+    EXPECT_EQ(form->State.ThemeIndex, 2);
     EXPECT_TRUE(form->CT_2->isChecked());
     form->FormKeyPress('c');
     EXPECT_EQ(form->RowCount(), 0);
@@ -63,22 +63,22 @@ TEST_F(KeysMenusTest, CommandKeys) {
 TEST_F(KeysMenusTest, KeysTypedIntoControlsArePreviewedAndPassedOn) {
     form->show();
     QTest::keyClick(form->MP3_List, Qt::Key_N);
-    EXPECT_EQ(RepeatMode, 1);
+    EXPECT_EQ(form->State.RepeatMode, 1);
     QTest::keyClick(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier);
-    EXPECT_EQ(RepeatMode, 1);
+    EXPECT_EQ(form->State.RepeatMode, 1);
 }
 
 TEST_F(KeysMenusTest, AppCommandsAndTheirLimits) {
-    EXPECT_TRUE(form->wmAppCommand(9));
+    EXPECT_TRUE(form->wmAppCommand(kAppCommandVolumeDown));
     EXPECT_EQ(form->Volume->Position(), 6);
     form->Volume->SetPosition(10);
-    form->wmAppCommand(9);
+    form->wmAppCommand(kAppCommandVolumeDown);
     EXPECT_EQ(form->Volume->Position(), 10) << "volume down at 10 stays";
-    form->wmAppCommand(8);
+    form->wmAppCommand(kAppCommandVolumeMute);
     EXPECT_EQ(form->Volume->Position(), 0) << "mute at 10 goes to loudest";
-    form->wmAppCommand(10);
+    form->wmAppCommand(kAppCommandVolumeUp);
     EXPECT_EQ(form->Volume->Position(), 0) << "volume up at 0 stays";
-    form->wmAppCommand(8);
+    form->wmAppCommand(kAppCommandVolumeMute);
     EXPECT_EQ(form->Volume->Position(), 10);
     EXPECT_TRUE(form->wmAppCommand(20));
     EXPECT_FALSE(form->wmAppCommand(51));
@@ -86,12 +86,12 @@ TEST_F(KeysMenusTest, AppCommandsAndTheirLimits) {
 
     AddTracks(2);
     form->MP3_List->SetItemIndex(0);
-    form->wmAppCommand(14);
-    EXPECT_EQ(Mode(), 2);
-    form->wmAppCommand(11);
-    EXPECT_EQ(CurrentTrack, 1);
-    form->wmAppCommand(13);
-    EXPECT_EQ(Mode(), 0);
+    form->wmAppCommand(kAppCommandMediaPlayPause);
+    EXPECT_EQ(Mode(), ModePlaying);
+    form->wmAppCommand(kAppCommandMediaNextTrack);
+    EXPECT_EQ(form->State.CurrentTrack, 1);
+    form->wmAppCommand(kAppCommandMediaStop);
+    EXPECT_EQ(Mode(), ModeNotReady);
 }
 
 TEST_F(KeysMenusTest, MediaKeysReachTheDispatcher) {
@@ -104,41 +104,41 @@ TEST_F(KeysMenusTest, MediaKeysReachTheDispatcher) {
         QApplication::sendEvent(form->MP3_List, &event);
     };
     press(Qt::Key_MediaTogglePlayPause);
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Mode(), ModePlaying);
     press(Qt::Key_MediaPlay);
-    EXPECT_EQ(Mode(), 2) << "play while playing changes nothing";
+    EXPECT_EQ(Mode(), ModePlaying) << "play while playing changes nothing";
     press(Qt::Key_MediaPause);
-    EXPECT_EQ(Mode(), 5);
+    EXPECT_EQ(Mode(), ModePaused);
 }
 
 TEST_F(KeysMenusTest, EnterInTheListPlaysWithTheStripRefusal) {
     AddTracks(2);
     form->MP3_List->SetItemIndex(1);
-    ListMouseY = 3;
+    form->State.ListMouseY = 3;
     form->MP3_ListKeyDown(Qt::Key_Return, {});
-    EXPECT_NE(Mode(), 2);
-    ListMouseY = 40;
+    EXPECT_NE(Mode(), ModePlaying);
+    form->State.ListMouseY = 40;
     form->MP3_ListKeyDown(Qt::Key_Return, {});
-    EXPECT_EQ(Mode(), 2);
-    EXPECT_EQ(CurrentTrack, 1);
+    EXPECT_EQ(Mode(), ModePlaying);
+    EXPECT_EQ(form->State.CurrentTrack, 1);
 }
 
 TEST_F(KeysMenusTest, MenuCommands) {
     AddTracks(2);
     form->MP3_List->SetItemIndex(0);
     form->SPop_Play->trigger();
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Mode(), ModePlaying);
     EXPECT_EQ(form->SPop_Play->text(), "Pause");
     form->SPop_Play->trigger();
-    EXPECT_EQ(Mode(), 5);
+    EXPECT_EQ(Mode(), ModePaused);
     EXPECT_EQ(form->SPop_Play->text(), "Play");
 
     form->PPop_Repeat->trigger();
     form->PPop_Repeat->trigger();
-    EXPECT_EQ(RepeatMode, 0);
+    EXPECT_EQ(form->State.RepeatMode, 0);
     EXPECT_FALSE(form->PPop_Repeat->isChecked());
     form->PPop_Shuf->trigger();
-    EXPECT_EQ(ShuffleMode, 1);
+    EXPECT_EQ(form->State.ShuffleMode, 1);
     EXPECT_TRUE(form->PPop_Shuf->isChecked());
     form->PPop_SH->trigger();
     EXPECT_FALSE(form->ShowHint());
@@ -158,21 +158,21 @@ TEST_F(KeysMenusTest, MenuCommands) {
 TEST_F(KeysMenusTest, ThemeItemsApplyOnceAndACheckedItemDoesNothing) {
     form->CT_1->trigger();
     Pump(10);
-    EXPECT_EQ(ThemeIndex, 1);
+    EXPECT_EQ(form->State.ThemeIndex, 1);
     EXPECT_TRUE(form->CT_1->isChecked());
     EXPECT_FALSE(form->CT_0->isChecked());
     form->SelectTheme(3);  // the theme changes behind the menu's back
     form->CT_1->trigger();
     Pump(10);
-    EXPECT_EQ(ThemeIndex, 3) << "the checked item does nothing";
+    EXPECT_EQ(form->State.ThemeIndex, 3) << "the checked item does nothing";
     form->CT_4->trigger();
     Pump(10);
-    EXPECT_EQ(ThemeIndex, 4);
+    EXPECT_EQ(form->State.ThemeIndex, 4);
 }
 
 TEST_F(KeysMenusTest, MinimiseWithoutTrayMinimisesAndAddsNoIcon) {
     form->show();
-    MinToTray = 1;
+    form->State.MinToTray = 1;
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     form->BtnMinimizeClick();
     EXPECT_TRUE(form->isMinimized() || form->windowState() & Qt::WindowMinimized);

@@ -64,7 +64,7 @@ class MenuDrawTest : public FormFixture {
         return menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    static TColor Face() { return ResolveColor(ThemeFaceColor); }
+    TColor Face() const { return ResolveColor(form->State.ThemeFaceColor); }
     TColor Items() const { return ResolveColor(form->MP3_List->ColorItemsRect()); }
 };
 
@@ -196,7 +196,7 @@ TEST_F(MenuDrawTest, TrayBannerRunsUpTheLeftEdge) {
 TEST_F(MenuDrawTest, ExitShowsItsMnemonicUnderlined) {
     const QImage image = Show(form->SPop);
     const TRect r = ItemRect(form->SPop, form->SPop_Exit);
-    const QFontMetrics fm = Metrics(MenuFontName);
+    const QFontMetrics fm = Metrics(form->State.MenuFontName);
     const int ux = 40 + fm.horizontalAdvance(QLatin1Char('E'));
     const int uw = fm.horizontalAdvance(QLatin1Char('x'));
     auto allBlack = [&](int y, int from, int to) {
@@ -232,7 +232,7 @@ TEST_F(MenuDrawTest, ItemsFitTheirCaptionsWithTrailingBlanks) {
         {form->PPop_CTMenu, form->CT_0, 15},
         {form->PPop_HlpMenu, form->PPop_Changes, 15},
     };
-    const QFontMetrics fm = Metrics(MenuFontName);
+    const QFontMetrics fm = Metrics(form->State.MenuFontName);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widest->objectName().toStdString());
         const QString caption = c.widest->text();

@@ -57,7 +57,7 @@ TEST_F(QueryFormTest, StatusFollowsThePlayer) {
     form->BtnPlayClick();
     form->FormKeyPress('c');
     EXPECT_EQ(Ask(Request("PLAYER_STATUS")).chopped(1), "REQUESTED::_PLAYER_STATUS Stopped");
-    EXPECT_EQ(Mode(), 1) << "a request never changes the player";
+    EXPECT_EQ(Mode(), ModeStopped) << "a request never changes the player";
 }
 
 TEST_F(QueryFormTest, BadRequestsAreIgnoredAndUnknownReceiversReported) {

@@ -18,7 +18,7 @@ class ThemeTest : public FormFixture {
 
 TEST_F(ThemeTest, GreenThemeAfterTheBlueOne) {
     form->SelectTheme(1);
-    EXPECT_EQ(ThemeIndex, 1);
+    EXPECT_EQ(form->State.ThemeIndex, 1);
     EXPECT_EQ(form->Color(), 0x84D77Du);
     EXPECT_EQ(form->MP3_List->Color(), 0x5FCB56u);
     EXPECT_EQ(form->MP3_List->ColorItemsSelect(), 0xA4CCA4u);
@@ -31,9 +31,9 @@ TEST_F(ThemeTest, GreenThemeAfterTheBlueOne) {
         EXPECT_EQ(b->ColorScheme(), csCustom);
         EXPECT_EQ(b->ColorText(), clBlack) << "text colours are never themed";
     }
-    EXPECT_EQ(ShadowTextColor, 0xA4CCA4u);
-    EXPECT_EQ(ThemeTextColor, 0u);
-    EXPECT_EQ(MarqueeBackColor, 0x84D77Du);
+    EXPECT_EQ(form->State.ShadowTextColor, 0xA4CCA4u);
+    EXPECT_EQ(form->State.ThemeTextColor, 0u);
+    EXPECT_EQ(form->State.MarqueeBackColor, 0x84D77Du);
 }
 
 TEST_F(ThemeTest, BlueThemeAfterGreyRestoresTheSkyScheme) {
@@ -56,7 +56,7 @@ TEST_F(ThemeTest, NumbersAboveFourChangeNothing) {
     form->SelectTheme(2);
     const TColor face = form->BtnPlay->ColorFace();
     form->SelectTheme(5);
-    EXPECT_EQ(ThemeIndex, 2);
+    EXPECT_EQ(form->State.ThemeIndex, 2);
     EXPECT_EQ(form->BtnPlay->ColorFace(), face);
     EXPECT_EQ(form->Color(), clBtnFace);
 }

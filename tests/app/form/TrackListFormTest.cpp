@@ -25,16 +25,17 @@ TEST_F(TrackListFormTest, RemovingRowsKeepsRecordsAndRowsInStep) {
     form->BtnRemClick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{" t0.", " t2.", " t3."}));
     EXPECT_EQ(form->MP3_List->ItemIndex(), 1);
-    EXPECT_EQ(CurrentTrack, 1);
-    EXPECT_EQ(TrackList[1].Name, " t2.");
-    EXPECT_TRUE(TrackList[3].Name.empty());
+    EXPECT_EQ(form->State.CurrentTrack, 1);
+    EXPECT_EQ(form->State.TrackList[1].Name, " t2.");
+    EXPECT_TRUE(form->State.TrackList[3].Name.empty());
     // The last row: the new last row is chosen.
     form->MP3_List->SetItemIndex(2);
     form->BtnRemClick();
     EXPECT_EQ(form->MP3_List->ItemIndex(), 1);
     EXPECT_TRUE(form->MP3_List->IsSelected(1));
     for (int i = 0; i < form->RowCount(); ++i)
-        EXPECT_EQ(QString::fromStdString(TrackList[i].Name), form->MP3_List->Items()[i]);
+        EXPECT_EQ(QString::fromStdString(form->State.TrackList[i].Name),
+                  form->MP3_List->Items()[i]);
 }
 
 TEST_F(TrackListFormTest, RemovingTheOnlyRow) {
@@ -43,16 +44,16 @@ TEST_F(TrackListFormTest, RemovingTheOnlyRow) {
     form->BtnRemClick();
     EXPECT_EQ(form->RowCount(), 0);
     EXPECT_EQ(form->MP3_List->ItemIndex(), 0);
-    EXPECT_EQ(CurrentTrack, 0);
-    EXPECT_GE(TrackList.size(), 10u);
+    EXPECT_EQ(form->State.CurrentTrack, 0);
+    EXPECT_GE(form->State.TrackList.size(), 10u);
     form->BtnRemClick();  // no rows: nothing happens
     EXPECT_EQ(form->RowCount(), 0);
 }
 
 TEST_F(TrackListFormTest, GrowthByOneRecordKeepsAFreeRecordBehind) {
     AddTracks(12);
-    EXPECT_EQ(TrackList.size(), 13u);
-    EXPECT_TRUE(TrackList[12].Name.empty());
+    EXPECT_EQ(form->State.TrackList.size(), 13u);
+    EXPECT_TRUE(form->State.TrackList[12].Name.empty());
 }
 
 TEST_F(TrackListFormTest, ClearStopsWithoutClosing) {
@@ -60,10 +61,10 @@ TEST_F(TrackListFormTest, ClearStopsWithoutClosing) {
     form->MP3_List->SetItemIndex(0);
     form->BtnPlayClick();
     form->ClearTrackList();
-    EXPECT_EQ(Mode(), 1) << "stopped, still open";
-    EXPECT_EQ(Glyph(), "4");
+    EXPECT_EQ(Mode(), ModeStopped) << "stopped, still open";
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
     EXPECT_EQ(form->RowCount(), 0);
-    EXPECT_EQ(TrackList.size(), 10u);
+    EXPECT_EQ(form->State.TrackList.size(), 10u);
 }
 
 TEST_F(TrackListFormTest, AddDialogOneAndManyFilesWithDuplicates) {
@@ -72,13 +73,13 @@ TEST_F(TrackListFormTest, AddDialogOneAndManyFilesWithDuplicates) {
     form->BtnAddClick();
     ASSERT_EQ(Rows(), (std::vector<std::string>{" a."}));
     EXPECT_TRUE(form->MP3_List->IsSelected(0)) << "adding to an empty list marks row 0";
-    EXPECT_EQ(LastAddFolder, Folder("media").toStdString() + "/");
-    EXPECT_EQ(DialogOpen, 0);
+    EXPECT_EQ(form->State.LastAddFolder, Folder("media").toStdString() + "/");
+    EXPECT_EQ(form->State.DialogOpen, 0);
 
     modals.QueueDialogAnswer(Folder("media"), {"a.mp3", "b.ogg", "c.wav"});
     form->BtnAddClick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{" a.", " b.", " c."}));
-    EXPECT_EQ(TrackList[2].Path, c);
+    EXPECT_EQ(form->State.TrackList[2].Path, c);
     ASSERT_EQ(modals.Texts().size(), 1u);
     EXPECT_EQ(modals.Texts()[0],
               "WARNING: Some duplicate entry(s) were detected and were not added.");
@@ -87,7 +88,7 @@ TEST_F(TrackListFormTest, AddDialogOneAndManyFilesWithDuplicates) {
     modals.QueueDialogAnswer({}, {});  // cancelled: nothing changes
     form->BtnAddClick();
     EXPECT_EQ(form->RowCount(), 3);
-    EXPECT_EQ(DialogOpen, 0);
+    EXPECT_EQ(form->State.DialogOpen, 0);
 }
 
 TEST_F(TrackListFormTest, DropsMixAudioPlaylistsAndOtherFiles) {
@@ -119,15 +120,15 @@ TEST_F(TrackListFormTest, SaveAndLoadRoundTripThroughTheDialogs) {
         form->BtnSaveClick();
         ASSERT_TRUE(QFile::exists(Folder("media/") + name));
     }
-    const auto before = TrackList;
+    const auto before = form->State.TrackList;
     for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {
         SCOPED_TRACE(name);
         form->ClearTrackList();
         modals.QueueDialogAnswer(Folder("media"), {name});
         form->BtnLoadClick();
         ASSERT_EQ(form->RowCount(), 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(TrackList[i].Path, before[i].Path);
-        EXPECT_EQ(LastListFolder, Folder("media").toStdString() + "/");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(form->State.TrackList[i].Path, before[i].Path);
+        EXPECT_EQ(form->State.LastListFolder, Folder("media").toStdString() + "/");
     }
     EXPECT_TRUE(modals.Texts().empty());
 }
@@ -148,11 +149,11 @@ TEST_F(TrackListFormTest, LoadingWhilePlayingReplacesTheListThenStops) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("File0 =" + Track("z.mp3") + "\r\n").c_str());
     f.close();
-    DroppedListPath = list.toStdString();
+    form->State.DroppedListPath = list.toStdString();
     form->BtnLoadClick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{" z."}));
-    EXPECT_EQ(Mode(), 1);
-    EXPECT_TRUE(DroppedListPath.empty());
+    EXPECT_EQ(Mode(), ModeStopped);
+    EXPECT_TRUE(form->State.DroppedListPath.empty());
 }
 
 TEST_F(TrackListFormTest, MissingLibraryReportsEveryCallAndKeepsRunning) {
@@ -165,6 +166,6 @@ TEST_F(TrackListFormTest, MissingLibraryReportsEveryCallAndKeepsRunning) {
     EXPECT_GE(modals.Texts().size(), 2u);
     for (const QString& t : modals.Texts()) EXPECT_EQ(t, "ERROR: Could not find or load TNWK.dll");
     EXPECT_EQ(form->RowCount(), 1);
-    EXPECT_EQ(DialogOpen, 0);
+    EXPECT_EQ(form->State.DialogOpen, 0);
 }
 }  // namespace

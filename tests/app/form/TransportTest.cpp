@@ -10,16 +10,16 @@ class TransportTest : public FormFixture {
         WriteConfig("VOL=0\r\n");
         CreateForm();
     }
-    std::string Playing() const { return MediaPlayer->FileName; }
+    std::string Playing() const { return form->State.MediaPlayer->FileName; }
     // Plays row `row` by double-click (the mouse last rested mid-list).
     void DoubleClick(int row) {
-        ListMouseY = 50;
+        form->State.ListMouseY = 50;
         form->MP3_List->SetItemIndex(row);
         form->MP3_ListDblClick();
     }
     // Runs the current track to its end and lets the notification arrive.
     void RunToEnd() {
-        device->Advance(MediaPlayer->TrackLength(1) + 10);
+        device->Advance(form->State.MediaPlayer->TrackLength(1) + 10);
         Pump(20);
     }
 };
@@ -29,42 +29,42 @@ TEST_F(TransportTest, PlayWithoutChosenRowDoesNothing) {
     device->ClearLog();
     form->BtnPlayClick();
     EXPECT_TRUE(device->Log().empty());
-    EXPECT_EQ(Glyph(), "4");
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
 }
 
 TEST_F(TransportTest, PlayPausePlayContinuesFromThePausedPosition) {
     auto paths = AddTracks(2);
     form->MP3_List->SetItemIndex(1);
     form->BtnPlayClick();
-    EXPECT_EQ(Mode(), 2);
-    EXPECT_EQ(Glyph(), ";");
+    EXPECT_EQ(Mode(), ModePlaying);
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
     EXPECT_EQ(form->SPop_Play->text(), "Pause");
     EXPECT_EQ(Playing(), paths[1]);
-    EXPECT_EQ(CurrentTrack, 1);
+    EXPECT_EQ(form->State.CurrentTrack, 1);
     EXPECT_EQ(form->Progress->Max(), 60001);
 
     device->Advance(5000);
     form->BtnPlayClick();
-    EXPECT_EQ(Mode(), 5);
-    EXPECT_EQ(Glyph(), "4");
+    EXPECT_EQ(Mode(), ModePaused);
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
     EXPECT_EQ(form->SPop_Play->text(), "Play");
     device->Advance(3000);
     form->BtnPlayClick();
-    EXPECT_EQ(Mode(), 2);
-    EXPECT_EQ(Glyph(), ";");
-    EXPECT_EQ(MediaPlayer->Position(), 5000);
+    EXPECT_EQ(Mode(), ModePlaying);
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 5000);
 }
 
 TEST_F(TransportTest, StopClosesAndResetsTheButton) {
     AddTracks(1);
     form->MP3_List->SetItemIndex(0);
     form->BtnPlayClick();
-    MarqueeX = 100;
+    form->State.MarqueeX = 100;
     form->BtnStopClick();
-    EXPECT_EQ(Mode(), 0);
-    EXPECT_EQ(Glyph(), "4");
-    EXPECT_EQ(PlayingFlag, 0);
-    EXPECT_EQ(MarqueeX, 205);
+    EXPECT_EQ(Mode(), ModeNotReady);
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
+    EXPECT_EQ(form->State.PlayingFlag, 0);
+    EXPECT_EQ(form->State.MarqueeX, 205);
 }
 
 TEST_F(TransportTest, RewindAndFastForwardLimits) {
@@ -72,35 +72,36 @@ TEST_F(TransportTest, RewindAndFastForwardLimits) {
     DoubleClick(0);
     device->Advance(12000);
     form->BtnRewindClick();
-    EXPECT_EQ(MediaPlayer->Position(), 12000u) << "within the first 12 s rewind does nothing";
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 12000u)
+        << "within the first 12 s rewind does nothing";
     device->Advance(8000);
     form->BtnRewindClick();
-    EXPECT_EQ(MediaPlayer->Position(), 8000u);
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 8000u);
     form->BtnFForwardClick();
-    EXPECT_EQ(MediaPlayer->Position(), 20000u);
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 20000u);
+    EXPECT_EQ(Mode(), ModePlaying);
     device->Advance(28000);  // 48 s: exactly 12 s remain
     form->BtnFForwardClick();
-    EXPECT_EQ(MediaPlayer->Position(), 48000u);
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 48000u);
     form->BtnPlayClick();  // pause
-    ASSERT_EQ(Mode(), 5);
+    ASSERT_EQ(Mode(), ModePaused);
     form->BtnRewindClick();
-    EXPECT_EQ(MediaPlayer->Position(), 48000u) << "nothing while paused";
+    EXPECT_EQ(form->State.MediaPlayer->Position(), 48000u) << "nothing while paused";
 }
 
 TEST_F(TransportTest, NextAndPreviousWrap) {
     auto paths = AddTracks(3);
     DoubleClick(2);
     form->BtnNextClick();
-    EXPECT_EQ(CurrentTrack, 0);
+    EXPECT_EQ(form->State.CurrentTrack, 0);
     EXPECT_EQ(Playing(), paths[0]);
     EXPECT_TRUE(form->MP3_List->IsSelected(0));
     form->BtnPrevClick();
-    EXPECT_EQ(CurrentTrack, 2);
+    EXPECT_EQ(form->State.CurrentTrack, 2);
     EXPECT_EQ(Playing(), paths[2]);
     form->BtnPrevClick();
-    EXPECT_EQ(CurrentTrack, 1);
-    EXPECT_EQ(Glyph(), ";");
+    EXPECT_EQ(form->State.CurrentTrack, 1);
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
 }
 
 TEST_F(TransportTest, PreviousWithOneRowDoesNothing) {
@@ -115,32 +116,32 @@ TEST_F(TransportTest, EndOfTrackFollowsRepeatShuffleReverse) {
     auto paths = AddTracks(4, 1000);
     DoubleClick(1);
     RunToEnd();
-    EXPECT_EQ(CurrentTrack, 2) << "plain: the next row";
-    EXPECT_EQ(Glyph(), ";");
+    EXPECT_EQ(form->State.CurrentTrack, 2) << "plain: the next row";
+    EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
 
-    RepeatMode = 1;
-    ShuffleMode = 1;
+    form->State.RepeatMode = 1;
+    form->State.ShuffleMode = 1;
     RunToEnd();
-    EXPECT_EQ(CurrentTrack, 2) << "repeat wins over shuffle";
+    EXPECT_EQ(form->State.CurrentTrack, 2) << "repeat wins over shuffle";
 
-    RepeatMode = 0;
+    form->State.RepeatMode = 0;
     for (int i = 0; i < 40; ++i) {
         RunToEnd();
-        ASSERT_LT(CurrentTrack, 3) << "shuffle never picks the last row";
+        ASSERT_LT(form->State.CurrentTrack, 3) << "shuffle never picks the last row";
     }
 
-    ShuffleMode = 0;
-    ReverseMode = 1;
+    form->State.ShuffleMode = 0;
+    form->State.ReverseMode = 1;
     DoubleClick(0);
     RunToEnd();
-    EXPECT_EQ(CurrentTrack, 3) << "reverse wraps from row 0 to the last row";
+    EXPECT_EQ(form->State.CurrentTrack, 3) << "reverse wraps from row 0 to the last row";
     RunToEnd();
-    EXPECT_EQ(CurrentTrack, 2);
+    EXPECT_EQ(form->State.CurrentTrack, 2);
 
-    ReverseMode = 0;
+    form->State.ReverseMode = 0;
     DoubleClick(3);
     RunToEnd();
-    EXPECT_EQ(CurrentTrack, 0) << "the last row wraps to row 0";
+    EXPECT_EQ(form->State.CurrentTrack, 0) << "the last row wraps to row 0";
     EXPECT_EQ(Playing(), paths[0]);
 }
 
@@ -149,24 +150,24 @@ TEST_F(TransportTest, SupersededPlaysDoNotSkipTracks) {
     form->MP3_List->SetItemIndex(0);
     form->BtnPlayClick();  // a fresh start plays twice: the first play is superseded
     Pump(20);
-    EXPECT_EQ(CurrentTrack, 0);
+    EXPECT_EQ(form->State.CurrentTrack, 0);
     form->BtnStopClick();
     Pump(20);
-    EXPECT_EQ(CurrentTrack, 0);
-    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(form->State.CurrentTrack, 0);
+    EXPECT_EQ(Mode(), ModeNotReady);
 }
 
 TEST_F(TransportTest, DoubleClickOnArrowStripsIsRefused) {
     AddTracks(2);
     form->MP3_List->SetItemIndex(1);
     for (int y : {5, 170}) {
-        ListMouseY = y;
+        form->State.ListMouseY = y;
         form->MP3_ListDblClick();
-        EXPECT_NE(Mode(), 2) << y;
+        EXPECT_NE(Mode(), ModePlaying) << y;
     }
-    ListMouseY = 11;  // on the strip's edge: not strictly inside
+    form->State.ListMouseY = 11;  // on the strip's edge: not strictly inside
     form->MP3_ListDblClick();
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Mode(), ModePlaying);
 }
 
 TEST_F(TransportTest, DoubleClickOnMissingFileReportsAndRemovesTheRow) {
@@ -176,7 +177,7 @@ TEST_F(TransportTest, DoubleClickOnMissingFileReportsAndRemovesTheRow) {
     ASSERT_EQ(modals.Texts().size(), 1u);
     EXPECT_EQ(modals.Texts()[0], "ERROR: File does not exist or path is incorrect.");
     EXPECT_EQ(form->RowCount(), 2);
-    EXPECT_EQ(TrackList[1].Path, paths[2]);
+    EXPECT_EQ(form->State.TrackList[1].Path, paths[2]);
 }
 
 TEST_F(TransportTest, DoubleClickPlaysTheChosenRowsOwnRecord) {
@@ -195,7 +196,7 @@ TEST_F(TransportTest, DoubleClickPlaysTheChosenRowsOwnRecord) {
     form->MP3_List->SetItemIndex(0);
     form->BtnRemClick();
     EXPECT_EQ(form->RowCount(), 1);
-    EXPECT_EQ(TrackList[0].Path, b) << "only the chosen row's record goes";
+    EXPECT_EQ(form->State.TrackList[0].Path, b) << "only the chosen row's record goes";
 }
 
 TEST_F(TransportTest, VolumeMenuAndBarStayInStep) {
@@ -206,7 +207,7 @@ TEST_F(TransportTest, VolumeMenuAndBarStayInStep) {
     for (auto [item, position] : items) {
         form->Vol_AllClick(item);
         EXPECT_EQ(form->Volume->Position(), position);
-        EXPECT_EQ(device->StreamVolume(MediaPlayer->DeviceId()), 1000 - 100 * position);
+        EXPECT_EQ(device->StreamVolume(form->State.MediaPlayer->DeviceId()), 1000 - 100 * position);
     }
     const std::pair<int, QAction*> sync[] = {
         {3, form->Vol_High}, {7, form->Vol_Med}, {9, form->Vol_Low}};
@@ -221,10 +222,10 @@ TEST_F(TransportTest, RemovingThePlayingTrackPlaysItsSuccessor) {
     form->Volume->SetPosition(6);
     DoubleClick(1);
     form->BtnRemClick();
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Mode(), ModePlaying);
     EXPECT_EQ(Playing(), paths[2]);
-    EXPECT_EQ(CurrentTrack, 1);
-    EXPECT_EQ(device->StreamVolume(MediaPlayer->DeviceId()), 400);
+    EXPECT_EQ(form->State.CurrentTrack, 1);
+    EXPECT_EQ(device->StreamVolume(form->State.MediaPlayer->DeviceId()), 400);
 }
 
 TEST_F(TransportTest, TickShowsRemainingTimeAndResetsWhenIdle) {
@@ -232,25 +233,25 @@ TEST_F(TransportTest, TickShowsRemainingTimeAndResetsWhenIdle) {
     DoubleClick(0);
     form->hide();
     form->TimerTick();
-    EXPECT_EQ(ApplicationTitle, "Time: 1:10");
+    EXPECT_EQ(form->State.ApplicationTitle, "Time: 1:10");
     device->Advance(10500);  // exactly one minute left
     form->TimerTick();
-    EXPECT_EQ(ApplicationTitle, "Time: 1:00");
+    EXPECT_EQ(form->State.ApplicationTitle, "Time: 1:00");
     device->Advance(51000);
     form->TimerTick();
-    EXPECT_EQ(ApplicationTitle, "Time: 0:09");
+    EXPECT_EQ(form->State.ApplicationTitle, "Time: 0:09");
 
     form->show();
     form->TimerTick();
-    EXPECT_EQ(ApplicationTitle, "Tunewick");
+    EXPECT_EQ(form->State.ApplicationTitle, "Tunewick");
     EXPECT_EQ(form->Progress->Max(), 70);
     EXPECT_EQ(form->Progress->Position(), 61);
 
     form->BtnStopClick();
     form->TimerTick();
     EXPECT_EQ(form->Progress->Position(), 0);
-    EXPECT_EQ(MarqueeX, 205);
-    EXPECT_EQ(MarqueeBitmap->pixel(100, 15), ColorToRgb(MarqueeBackColor));
+    EXPECT_EQ(form->State.MarqueeX, 205);
+    EXPECT_EQ(form->State.MarqueeBitmap->pixel(100, 15), ColorToRgb(form->State.MarqueeBackColor));
 }
 
 TEST_F(TransportTest, NameScrollsOutBeforeRestarting) {
@@ -260,7 +261,7 @@ TEST_F(TransportTest, NameScrollsOutBeforeRestarting) {
     int restartedAt = -1;
     for (int tick = 0; tick < 400 && restartedAt < 0; ++tick) {
         form->TimerTick();
-        if (MarqueeX == 205) restartedAt = tick;
+        if (form->State.MarqueeX == 205) restartedAt = tick;
     }
     ASSERT_GT(restartedAt, 205) << "a short name leaves the strip to the left first";
 }

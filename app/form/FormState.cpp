@@ -1,0 +1,28 @@
+#include "FormState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TMciPlayer.h"
+#include "TTickTimer.h"
+
+FormState::FormState() = default;
+FormState::~FormState() = default;
+
+const PlayList& FormState::TrackRecord(int index) const {
+    static const PlayList empty;
+    if (index < 0 || static_cast<std::size_t>(index) >= TrackList.size()) return empty;
+    return TrackList[static_cast<std::size_t>(index)];
+}
+
+std::string DefaultFolder() {
+    QString home = QDir::homePath();
+    if (!home.endsWith('/')) home += '/';
+    return QFile::encodeName(home).toStdString();
+}
+
+bool FolderExists(const std::string& folder) {
+    return !folder.empty() &&
+           QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The main form's state under its own names. The form owns one; a new form starts from
+// these values, so nothing of a previous form survives.
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Color.h"
+#include "PlayList.h"
+
+class TMciPlayer;
+class TTickTimer;
+
+struct FormState {
+    FormState();
+    ~FormState();
+    FormState(const FormState&) = delete;
+    FormState& operator=(const FormState&) = delete;
+
+    std::unique_ptr<TMciPlayer> MediaPlayer;
+    std::unique_ptr<TTickTimer> TickTimer;
+    std::unique_ptr<QImage> MarqueeBitmap;  // the 205 x 30 title strip
+    int MarqueeX = 205;  // x of the scrolling name; 205 restarts it at the right edge
+    QString MenuFontName;
+
+    std::uint8_t ThemeIndex = 0;
+    std::uint8_t PlayingFlag = 0;
+    std::uint8_t RepeatMode = 0;
+    std::uint8_t ShuffleMode = 0;
+    std::uint8_t ReverseMode = 0;
+    std::uint8_t MinToTray = 0;
+    std::uint8_t CommandLineLoad = 0;
+    std::uint8_t DialogOpen = 0;
+
+    // Index of the track being played or last chosen. Wide: every row can be played.
+    int CurrentTrack = 0;
+    // Record k always describes row k of MP3_List; at least one free record follows the
+    // last used.
+    std::vector<PlayList> TrackList;
+
+    std::string LastAddFolder;
+    std::string LastListFolder;
+    std::string DroppedListPath;
+
+    TColor MarqueeBackColor = clGradientInactiveCaption;
+    TColor ThemeTextColor = clBlack;
+    TColor ThemeFaceColor = 0xF0CAA6;
+    TColor ShadowTextColor = clGray;
+
+    int ListMouseX = 0;
+    int ListMouseY = 0;
+
+    // The application title: the taskbar text (window title while minimised or hidden)
+    // and the tray tip.
+    QString ApplicationTitle = QStringLiteral("TNWK");
+
+    // The command line the form loads its playlist from (the last argument wins).
+    std::vector<std::string> CommandLineArgs;
+
+    // The title strip's font ("Teen", bold, 8 points).
+    TFont MarqueeFont;
+    // The shuffle generator, seeded once from the clock at start-up.
+    std::mt19937 RandomGenerator;
+
+    // Record i of TrackList, or an empty record when i lies outside the array.
+    const PlayList& TrackRecord(int index) const;
+};
+
+// The default folder of the dialogs and the configuration: the user's home, with its '/'.
+std::string DefaultFolder();
+bool FolderExists(const std::string& folder);
