@@ -100,6 +100,24 @@ GstElement* MakeAudioOutput(const std::string& description) {
     }
     return output;
 }
+
+// playbin builds no video or text output of its own when it is handed sinks for them:
+// left to itself it probes the installed video sinks even with video off, and some crash
+// while initialising without a display. These discard whatever reaches them.
+bool GiveDiscardingSinks(GstElement* playbin) {
+    for (const char* property : {"video-sink", "text-sink"}) {
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        if (!sink) return false;
+        g_object_set(playbin, property, sink, nullptr);
+    }
+    return true;
+}
+
+gint AudioStreams(GstElement* playbin) {
+    gint streams = 0;
+    g_object_get(playbin, "n-audio", &streams, nullptr);
+    return streams;
+}
 }  // namespace
 
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
@@ -150,6 +168,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     if (!audioSink) return false;
     g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  "audio-sink", audioSink, nullptr);
+    if (!GiveDiscardingSinks(playbin)) return false;
     bus_ = BusRef(gst_element_get_bus(playbin));
     ApplyVolume();
 
@@ -168,6 +187,8 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
             if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(playbin)) break;
         }
     }
+    // A picture or a silent video prerolls on its video alone: nothing to play.
+    if (AudioStreams(playbin) < 1) return false;
 
     gint64 duration = -1;
     if (gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0) {

@@ -143,6 +143,63 @@ TEST_P(GstDeviceKindTest, VolumeScalesTheRecordedSamples) {
 INSTANTIATE_TEST_SUITE_P(Media, GstDeviceKindTest, ::testing::ValuesIn(TestMedia::Kinds()),
                          [](const auto& kind) { return std::string(kind.param.name); });
 
+// Files holding pictures or video: no video or text output is ever built (one of the
+// installed video sinks crashes while initialising without a display), the audio of a
+// file that has some plays, and a file without audio fails to open.
+struct VideoCase {
+    const char* name;
+    const char* file;
+    std::string chain;  // GStreamer pipeline that writes the file
+    bool audio;
+};
+
+const char* const kVideo =
+    "videotestsrc num-buffers=30 ! video/x-raw,width=160,height=120,framerate=10/1 ! ";
+const char* const kAudio =
+    "audiotestsrc num-buffers=30 samplesperbuffer=4410 freq=440 volume=0.5 ! "
+    "audio/x-raw,rate=44100,channels=2 ! audioconvert ! ";
+
+class GstDeviceVideoTest : public GstDeviceTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(GstDeviceVideoTest, PlaysOnlyTheAudio) {
+    const VideoCase& c = GetParam();
+    const std::string path = Media().Generate(c.file, c.chain);
+    ASSERT_FALSE(path.empty()) << "could not generate " << c.file;
+    const std::string recording = Media().Path(std::string("rec-") + c.name + ".wav");
+    device_.SetAudioSinkDescription(
+        "audioconvert ! audio/x-raw,format=S16LE,channels=1 ! wavenc ! filesink location=\"" +
+        recording + "\"");
+    // Matroska has no entry in the extension table: it goes to the device by type.
+    const std::uint16_t id = device_.Open(path, "MPEGVideo");
+    if (!c.audio) {
+        EXPECT_EQ(id, 0);
+        QTest::qWait(2500);  // the crash came about two seconds after the open
+        return;
+    }
+    ASSERT_NE(id, 0);
+    EXPECT_NEAR(double(device_.Length(id)), TestMedia::kLengthMs, 150.0);
+    device_.Play(id);
+    ASSERT_TRUE(WaitNotes(1, 15000));
+    EXPECT_EQ(notes_.back().code, NotifyCode::Successful);
+    device_.Close(id);
+    EXPECT_GT(TestMedia::WavRms(recording), 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, GstDeviceVideoTest,
+    ::testing::Values(
+        VideoCase{"PictureAsMp3", "picture.mp3", "videotestsrc num-buffers=1 ! pngenc", false},
+        VideoCase{"TheoraAsOgg", "theora.ogg", std::string(kVideo) + "theoraenc ! oggmux", false},
+        VideoCase{"WmvAsWma", "video.wma", std::string(kVideo) + "avenc_wmv2 ! asfmux", false},
+        VideoCase{
+            "MkvWithAudio", "both.mkv",
+            std::string(kVideo) + "vp8enc ! m. " + kAudio + "vorbisenc ! m. matroskamux name=m",
+            true},
+        VideoCase{"TheoraWithVorbis", "both.ogg",
+                  std::string(kVideo) + "theoraenc ! m. " + kAudio + "vorbisenc ! m. oggmux name=m",
+                  true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(GstDeviceTest, SupersededAndAbortedPlaysEachNotifyOnce) {
     const std::uint16_t id = device_.Open(Media().Path("tone.wav"), "");
     ASSERT_NE(id, 0);

@@ -100,6 +100,11 @@ std::string TestMedia::Write(const std::string& file, const std::string& bytes) 
     return path;
 }
 
+std::string TestMedia::Generate(const std::string& file, const std::string& chain) const {
+    const std::string path = Path(file);
+    return RunPipeline(chain + " ! filesink location=\"" + path + "\"") ? path : std::string();
+}
+
 std::string TestMedia::ReadAll(const std::string& file) const {
     std::ifstream in(Path(file), std::ios::binary);
     std::ostringstream out;

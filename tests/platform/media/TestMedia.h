@@ -24,6 +24,9 @@ class TestMedia {
     // Writes bytes into a new file of the folder and returns its path.
     std::string Write(const std::string& file, const std::string& bytes) const;
     std::string ReadAll(const std::string& file) const;
+    // Runs the GStreamer pipeline `chain ! filesink` into a new file of the folder; its
+    // path, or "" when the pipeline failed.
+    std::string Generate(const std::string& file, const std::string& chain) const;
     // Kinds whose file could not be generated, comma-separated ("" when all exist).
     const std::string& Missing() const { return missing_; }
 
