@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DescriptorLimit.h"
 #include "FontPrewarm.h"
 #include "TFrmMain.h"
 
@@ -37,6 +38,7 @@ class StartupProbe : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RaiseDescriptorLimit();
     FontPrewarm fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunewick"));

@@ -21,6 +21,14 @@ namespace {
 
 constexpr int kHashChars = 40;  // SHA-1 in hex
 constexpr char kAck = '\x01';
+// Clients accepted per wake-up, so those already held are read between batches.
+constexpr int kAcceptBatch = 16;
+// How soon accepting is tried again after it stopped for want of a descriptor.
+constexpr int kAcceptRetryMs = 100;
+
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 // Makes (or accepts) a folder only we can enter: a real directory, ours, mode 0700.
 bool EnsurePrivateFolder(const QByteArray& path) {
@@ -110,7 +118,11 @@ QString CopyDataEndpoint(const std::string& className, const std::string& title)
 
 CopyDataServer::CopyDataServer(const std::string& className, const std::string& title,
                                QObject* parent)
-    : QObject(parent), className_(className), title_(title) {}
+    : QObject(parent), className_(className), title_(title), retry_(new QTimer(this)) {
+    retry_->setSingleShot(true);
+    retry_->setInterval(kAcceptRetryMs);
+    connect(retry_, &QTimer::timeout, this, &CopyDataServer::ResumeAccepting);
+}
 
 CopyDataServer::~CopyDataServer() {
     Close();
@@ -160,6 +172,7 @@ bool CopyDataServer::Listen() {
 
 void CopyDataServer::Close() {
     if (!IsListening()) return;
+    retry_->stop();
     delete pending_;
     pending_ = nullptr;
     ::close(listenFd_);
@@ -167,18 +180,72 @@ void CopyDataServer::Close() {
     ::unlink(path_.toLocal8Bit().constData());
 }
 
+int CopyDataServer::ClientCount() const {
+    return int(std::count_if(connections_.begin(), connections_.end(),
+                             [](const auto& c) { return c && c->IsOpen(); }));
+}
+
+bool CopyDataServer::IsAccepting() const {
+    return pending_ && pending_->isEnabled();
+}
+
+void CopyDataServer::Prune() {
+    std::erase_if(connections_, [](const auto& c) { return c.isNull() || !c->IsOpen(); });
+}
+
+namespace {
+bool IsIdle(const QPointer<CopyDataConnection>& connection) {
+    return connection && connection->IsOpen() && !connection->InHandler();
+}
+}  // namespace
+
+bool CopyDataServer::HasIdle() const {
+    return std::any_of(connections_.begin(), connections_.end(), IsIdle);
+}
+
+void CopyDataServer::DropOldestIdle() {
+    // Held in the order they came.
+    const auto oldest = std::find_if(connections_.begin(), connections_.end(), IsIdle);
+    if (oldest == connections_.end()) return;
+    (*oldest)->Drop();
+    connections_.erase(oldest);
+}
+
+// The listening socket is level-triggered: while a client waits that cannot be taken,
+// its notifier must be off, or it fires again at once and the loop spins.
+void CopyDataServer::PauseAccepting() {
+    if (!pending_) return;
+    pending_->setEnabled(false);
+    retry_->start();
+}
+
+void CopyDataServer::ResumeAccepting() {
+    if (!pending_ || pending_->isEnabled()) return;
+    retry_->stop();
+    pending_->setEnabled(true);
+}
+
 void CopyDataServer::AcceptPending() {
-    std::erase_if(connections_, [](const auto& c) { return c.isNull(); });
-    for (;;) {
+    Prune();
+    for (int attempt = 0; attempt < kAcceptBatch; ++attempt) {
+        const bool full = int(connections_.size()) >= kMaxClients;
+        if (full && !HasIdle()) {
+            PauseAccepting();  // every held client is being served
+            return;
+        }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // nothing more pending, or out of descriptors until a client goes
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED) continue;
+            // No descriptor free: the waiting client stays queued until one comes free.
+            if (OutOfDescriptors(error)) PauseAccepting();
+            return;  // or nothing more pending
         }
         if (!PeerIsUs(fd)) {
             ::close(fd);
             continue;
         }
+        if (full) DropOldestIdle();
         auto* connection = new CopyDataConnection(fd, kMaxCopyData, kIdleTimeoutMs, this);
         // The server may be gone by the time a frame arrives, or during its handler.
         connection->OnFrame = [server = QPointer<CopyDataServer>(this)](const QByteArray& data) {
@@ -186,6 +253,8 @@ void CopyDataServer::AcceptPending() {
             const auto handler = server->OnCopyData;
             if (handler) handler(data);
         };
+        // A client that goes leaves room for a waiting one.
+        connect(connection, &QObject::destroyed, this, &CopyDataServer::ResumeAccepting);
         connections_.emplace_back(connection);
     }
 }

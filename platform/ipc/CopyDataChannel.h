@@ -18,6 +18,7 @@
 
 class CopyDataConnection;
 class QSocketNotifier;
+class QTimer;
 
 constexpr const char* kPlayerWindowClass = "TFrmMain";
 constexpr const char* kPlayerWindowTitle = "Tunewick";
@@ -46,15 +47,29 @@ class CopyDataServer : public QObject {
 
     // A client that has not sent a whole frame after this long is dropped.
     static constexpr int kIdleTimeoutMs = 2000;
+    // At most this many clients are held at once: a newcomer pushes out the oldest one
+    // that is not being served.
+    static constexpr int kMaxClients = 64;
+
+    int ClientCount() const;
+    // False while no descriptor is free (or every held client is being served): pending
+    // clients wait in the backlog until a client goes or a short retry finds room.
+    bool IsAccepting() const;
 
   private:
     void AcceptPending();
+    void Prune();
+    bool HasIdle() const;
+    void DropOldestIdle();
+    void PauseAccepting();
+    void ResumeAccepting();
 
     std::string className_;
     std::string title_;
     QString path_;
     int listenFd_ = -1;
     QSocketNotifier* pending_ = nullptr;
+    QTimer* retry_ = nullptr;
     std::vector<QPointer<CopyDataConnection>> connections_;
 };
 

@@ -21,6 +21,7 @@ class CopyDataConnection : public QObject {
 
     // Closes the socket now; the object goes at the next return to the event loop.
     void Drop();
+    bool IsOpen() const { return fd_ >= 0; }
     // OnFrame is running (possibly inside nested event loops) and must not be deleted.
     bool InHandler() const { return inHandler_; }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -130,6 +134,96 @@ TEST_F(CopyDataWindows, LiveWindowKeepsItsName) {
     rival.OnCopyData = [](const QByteArray&) { ADD_FAILURE() << "rival got a message"; };
     EXPECT_FALSE(rival.Listen());
     ExpectRoundTrip("still mine");
+}
+
+// A raw client that connects and says nothing; -1 when it could not connect.
+int IdleClient(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = path.toLocal8Bit();
+    std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The server closed this client's connection.
+bool Dropped(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+double CpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+TEST_F(CopyDataWindows, IdleCrowdIsCappedOldestFirst) {
+    constexpr int kCrowd = 3 * CopyDataServer::kMaxClients;
+    std::vector<int> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(IdleClient(player.Path()));
+        ASSERT_GE(crowd.back(), 0);
+    }
+    ExpectRoundTrip("through the crowd");
+    EXPECT_LE(player.ClientCount(), CopyDataServer::kMaxClients);
+    // Well before the idle timeout, only the newest of the crowd are still held.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.ClientCount() > 0; }, kTimeoutMs));
+    const auto held = [&] {
+        int n = 0;
+        for (int fd : crowd) n += Dropped(fd) ? 0 : 1;
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held() <= CopyDataServer::kMaxClients; },
+                                CopyDataServer::kIdleTimeoutMs / 2));
+    EXPECT_TRUE(Dropped(crowd.front()));
+    EXPECT_FALSE(Dropped(crowd.back()));
+    for (int fd : crowd) ::close(fd);
+}
+
+// With every descriptor in use, a waiting client cannot be taken: the server must stop
+// watching the listening socket (level-triggered, it would wake the loop at once, for
+// ever) and take the client once a descriptor comes free.
+TEST_F(CopyDataWindows, NoSpinWhileOutOfDescriptors) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(IdleClient(player.Path()));
+        ASSERT_GE(waiting.back(), 0);
+    }
+    // Use up the rest: a lower soft limit keeps the count small.
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, rlim_t(waiting.back()) + 64);
+    std::vector<int> filler;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::dup(waiting.front())) >= 0;) filler.push_back(fd);
+
+    QTest::qWait(50);
+    // A plain event loop, as the player runs (qWait sleeps between its rounds).
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    const double before = CpuMs();
+    loop.exec();
+    const double spent = CpuMs() - before;
+    EXPECT_FALSE(player.IsAccepting());
+    EXPECT_EQ(player.ClientCount(), 0);
+    // Idle, it takes a few milliseconds; spinning, all the processor it is given.
+    EXPECT_LT(spent, 50.0) << "the event loop spun while no descriptor was free";
+
+    ::close(filler.back());
+    filler.pop_back();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.ClientCount() == 1; }, kTimeoutMs));
+    for (int fd : filler) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.ClientCount() == 3; }, kTimeoutMs));
+    ExpectRoundTrip("after the shortage");
+    for (int fd : waiting) ::close(fd);
 }
 
 TEST(CopyDataChannel, StaleSocketOfACrashedWindowIsReplaced) {
