@@ -3,8 +3,27 @@
 #include <utility>
 
 PlayList MakeTrack(std::string name, std::string path) {
-    if (name.size() > kMaxTrackNameLength) name.resize(kMaxTrackNameLength);
+    name.resize(WholeCharacterPrefix(name, kMaxTrackNameLength).size());
     return PlayList{std::move(name), std::move(path)};
+}
+
+std::string_view WholeCharacterPrefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    // The byte after the cut continues a character: find where that character starts.
+    std::size_t lead = maxBytes;
+    while (lead > 0 && maxBytes - lead < 3 && continuation(lead)) --lead;
+    if (lead == maxBytes || continuation(lead)) return text.substr(0, maxBytes);
+    const unsigned char b = byte(lead);
+    const std::size_t length = b >= 0xF0 && b <= 0xF4  ? 4
+                               : b >= 0xE0 && b < 0xF0 ? 3
+                               : b >= 0xC2 && b < 0xE0 ? 2
+                                                       : 1;
+    if (lead + length <= maxBytes || lead + length > text.size()) return text.substr(0, maxBytes);
+    for (std::size_t i = lead + 1; i < lead + length; ++i)
+        if (!continuation(i)) return text.substr(0, maxBytes);
+    return text.substr(0, lead);
 }
 
 std::string_view FileNamePart(std::string_view path) {

@@ -13,8 +13,14 @@ struct PlayList {
 
 inline constexpr std::size_t kMaxTrackNameLength = 100;
 
-// A record as stored: the name cut to kMaxTrackNameLength bytes.
+// A record as stored: the name cut to at most kMaxTrackNameLength bytes, on a character
+// boundary (WholeCharacterPrefix).
 PlayList MakeTrack(std::string name, std::string path);
+
+// The longest prefix of text of at most maxBytes that ends on a whole UTF-8 character.
+// A byte that is not part of a well-formed sequence counts as a character of its own, so
+// names in other encodings are cut at maxBytes.
+std::string_view WholeCharacterPrefix(std::string_view text, std::size_t maxBytes);
 
 // The text after the last '/' or ':' of path; the whole path when it has neither.
 std::string_view FileNamePart(std::string_view path);

@@ -1,7 +1,6 @@
 // The main form's ways of adding tracks: the add dialog and files dropped on the window.
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <array>
@@ -98,8 +97,11 @@ void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 void TFrmMain::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
+    // The URL's percent-encoded bytes are the name's own, whatever their encoding.
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (url.isLocalFile())
+            paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                                .toStdString());
     event->acceptProposedAction();
     if (!paths.empty()) WMDropFiles(paths);
 }

@@ -54,6 +54,8 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
                 PPop_MTT->setChecked(true);
                 break;
             case ConfigAction::StartMsg:
+                if (firstRunDone_) break;
+                firstRunDone_ = true;
                 DllMsg(5);
                 RegisterOggMci();
                 RegisterFileType("twk");

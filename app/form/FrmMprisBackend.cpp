@@ -1,6 +1,5 @@
 #include "FrmMprisBackend.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -41,9 +40,8 @@ QString FrmMprisBackend::TrackTitle() const {
     return QString::fromLocal8Bit(title.data(), qsizetype(title.size()));
 }
 
-QString FrmMprisBackend::TrackPath() const {
-    return QFile::decodeName(
-        QByteArray::fromStdString(form_.State.TrackRecord(form_.State.CurrentTrack).Path));
+QByteArray FrmMprisBackend::TrackPath() const {
+    return QByteArray::fromStdString(form_.State.TrackRecord(form_.State.CurrentTrack).Path);
 }
 
 qint64 FrmMprisBackend::LengthUs() const {
@@ -90,10 +88,6 @@ void FrmMprisBackend::Next() {
 }
 void FrmMprisBackend::Previous() {
     form_.wmAppCommand(kAppCommandMediaPreviousTrack);
-}
-
-void FrmMprisBackend::Seek(qint64 offsetUs) {
-    SetPosition(PositionUs() + offsetUs);
 }
 
 void FrmMprisBackend::SetPosition(qint64 us) {

@@ -13,7 +13,7 @@ class FrmMprisBackend : public MprisBackend {
     bool HasTrack() const override;
     int TrackIndex() const override;
     QString TrackTitle() const override;
-    QString TrackPath() const override;
+    QByteArray TrackPath() const override;
     qint64 LengthUs() const override;
     qint64 PositionUs() const override;
     double Volume() const override;
@@ -24,7 +24,6 @@ class FrmMprisBackend : public MprisBackend {
     void Stop() override;
     void Next() override;
     void Previous() override;
-    void Seek(qint64 offsetUs) override;
     void SetPosition(qint64 us) override;
     void Raise() override;
     void Quit() override;

@@ -1,7 +1,7 @@
 // The main form's transport logic: play/pause, stop, previous, next, rewind, fast
 // forward, double-click, the end of a track, and the volume.
-#include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "FormState.h"
@@ -17,8 +17,10 @@
 namespace {
 constexpr int kSkipMs = 12000;
 
+// The path's own bytes: names that are not UTF-8 exist too.
 bool FileExists(const std::string& path) {
-    return !path.empty() && QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).isFile();
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
 int LengthPlusOne(TMciPlayer& player) {

@@ -30,7 +30,12 @@ void TFrmMain::BtnLoadClick() {
 
     MP3_List->Items().Clear();
     State.TrackList.assign(10, PlayList{});
+    bool urlWarned = false;  // one warning however many URLs the list holds
     for (const PlaylistEvent& event : ReadPlaylist(path)) {
+        if (event.message == kMsgUrlNotSupported) {
+            if (urlWarned) continue;
+            urlWarned = true;
+        }
         if (event.message >= 0)
             DllMsg(static_cast<std::uint8_t>(event.message));
         else

@@ -1,6 +1,7 @@
 // The query protocol (other programs ask for the current track and the status) and the
 // desktop's media-player interface.
 #include <QFileInfo>
+#include <QPointer>
 
 #include "CopyDataChannel.h"
 #include "FormState.h"
@@ -56,6 +57,11 @@ bool TFrmMain::SendCopyDataReply(const std::string& reply, const std::string& cl
     block.append('\0');
     bool found = false;
     SendCopyData(className, title, block, kReplyTimeoutMs, &found);
-    if (!found) DllMsg(11);
+    if (!found && !notFoundBoxUp_) {
+        notFoundBoxUp_ = true;
+        const QPointer<TFrmMain> self(this);  // the box runs events: the form may go
+        DllMsg(11);
+        if (self) notFoundBoxUp_ = false;
+    }
     return found;
 }

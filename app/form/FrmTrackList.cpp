@@ -3,6 +3,7 @@
 
 #include "FormState.h"
 #include "Glyphs.h"
+#include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinButton.h"
@@ -17,7 +18,7 @@ void TFrmMain::AppendTrack(const std::string& name, const std::string& path) {
     // Grow by exactly one record when fewer than two free records are left.
     if (State.TrackList.size() <= static_cast<std::size_t>(n) + 1) State.TrackList.emplace_back();
     PlayList& record = State.TrackList[static_cast<std::size_t>(n)];
-    record.Name = name.substr(0, 100);
+    record.Name = WholeCharacterPrefix(name, kMaxTrackNameLength);
     record.Path = path;
     MP3_List->Items().Add(
         QString::fromLocal8Bit(record.Name.data(), qsizetype(record.Name.size())));

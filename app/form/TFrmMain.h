@@ -204,6 +204,10 @@ class TFrmMain : public QWidget {
     int lastProgressMax_ = -1;
     int lastProgressPos_ = -1;
     QAction* justChecked_ = nullptr;
+    // One modal box per cause: the first-run action runs once per start, and a request
+    // whose reply window is missing shows no box while that box is already up.
+    bool firstRunDone_ = false;
+    bool notFoundBoxUp_ = false;
     const QEvent* lastPreviewedKey_ = nullptr;
     quint64 lastPreviewedTime_ = 0;  // the radio item that the current click checked
 

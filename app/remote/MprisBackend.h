@@ -1,6 +1,7 @@
 #pragma once
 // What the desktop's media-player interface needs of the player. The main form
 // implements it; every call arrives on the UI thread.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,8 +12,8 @@ class MprisBackend {
     virtual QString PlaybackStatus() const = 0;  // "Playing", "Paused" or "Stopped"
     virtual bool HasTrack() const = 0;
     virtual int TrackIndex() const = 0;
-    virtual QString TrackTitle() const = 0;  // the display name, without its leading blank
-    virtual QString TrackPath() const = 0;
+    virtual QString TrackTitle() const = 0;    // the display name, without its leading blank
+    virtual QByteArray TrackPath() const = 0;  // the path's bytes, in no encoding
     virtual qint64 LengthUs() const = 0;
     virtual qint64 PositionUs() const = 0;
     virtual double Volume() const = 0;  // 0..1
@@ -24,7 +25,6 @@ class MprisBackend {
     virtual void Stop() = 0;
     virtual void Next() = 0;
     virtual void Previous() = 0;
-    virtual void Seek(qint64 offsetUs) = 0;
     virtual void SetPosition(qint64 us) = 0;
     virtual void Raise() = 0;
     virtual void Quit() = 0;

@@ -1,6 +1,8 @@
 #include "MprisPlayerAdaptor.h"
 
+#include <QtNumeric>
 #include <algorithm>
+#include <limits>
 
 #include "MprisBackend.h"
 #include "MprisService.h"
@@ -48,10 +50,18 @@ void MprisPlayerAdaptor::Play() {
     service_->Backend().Play();
 }
 
+// Relative to the position: below 0 seeks to 0, past the end goes on to the next track.
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
     MprisBackend& backend = service_->Backend();
-    if (!backend.HasTrack()) return;
-    backend.Seek(Offset);
+    if (!backend.HasTrack() || backend.PlaybackStatus() == QLatin1String("Stopped")) return;
+    qlonglong target = 0;
+    if (qAddOverflow(backend.PositionUs(), Offset, &target))
+        target = Offset > 0 ? std::numeric_limits<qlonglong>::max() : 0;
+    if (target > backend.LengthUs()) {
+        backend.Next();
+        return;
+    }
+    backend.SetPosition(std::max<qlonglong>(target, 0));
     emit Seeked(backend.PositionUs());
 }
 

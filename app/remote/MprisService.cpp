@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QUrl>
 
 #include "MprisBackend.h"
 #include "MprisPlayerAdaptor.h"
@@ -12,6 +11,11 @@
 namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+
+// A file URL of the path's own bytes: names in no encoding, or an invalid one, keep them.
+QString FileUrl(const QByteArray& path) {
+    return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
+}
 }  // namespace
 
 MprisService::MprisService(MprisBackend& backend, QObject* parent)
@@ -74,7 +78,7 @@ QVariantMap MprisService::Metadata() const {
     map.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath(TrackId())));
     if (!backend_.HasTrack()) return map;
     map.insert("xesam:title", backend_.TrackTitle());
-    map.insert("xesam:url", QUrl::fromLocalFile(backend_.TrackPath()).toString(QUrl::FullyEncoded));
+    map.insert("xesam:url", FileUrl(backend_.TrackPath()));
     map.insert("mpris:length", qlonglong(backend_.LengthUs()));
     return map;
 }

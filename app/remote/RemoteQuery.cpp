@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "PlayList.h"
+
 namespace {
 
 constexpr std::string_view kRequestPrefix = "REQUEST:";
@@ -68,7 +70,7 @@ std::string QueryReplyText(QueryWord word, const std::string& name, const std::s
                            uint8_t mode) {
     switch (word) {
         case QueryWord::TrackName:
-            return ("REQUESTED::_TRACK_NAME " + name).substr(0, kNameReplyMax);
+            return std::string(WholeCharacterPrefix("REQUESTED::_TRACK_NAME " + name, kNameReplyMax));
         case QueryWord::TrackPath:
             return "REQUESTED::_TRACK_PATH " + path;
         case QueryWord::PlayerStatus:

@@ -30,6 +30,34 @@ TEST(PlayList, StoredNameIsCutTo100) {
     EXPECT_EQ(MakeTrack("short", "p").Name, "short");
 }
 
+// A cut never splits a UTF-8 character; bytes of other encodings are characters of their
+// own.
+TEST(PlayList, StoredNameEndsOnAWholeCharacter) {
+    const std::string a99(99, 'a');
+    const struct {
+        std::string name;
+        std::size_t kept;
+    } cases[] = {
+        {a99 + "\xc3\xa9", 99},                           // é across the cut
+        {std::string(98, 'a') + "\xe2\x82\xac", 98},      // € across the cut
+        {std::string(97, 'a') + "\xf0\x9f\x8e\xb5", 97},  // a 4-byte character
+        {std::string(98, 'a') + "\xc3\xa9x", 100},        // é ends at the cut
+        {a99 + "\xe9\xe9", 100},                          // Latin-1
+        {a99 + "\xc3x", 100},                             // a lead byte with nothing after
+        {a99 + "\xa9\xa9\xa9\xa9", 100},                  // stray continuation bytes
+        {std::string(96, 'a') + "\xa9\xa9\xa9\xa9\xa9", 100},
+        {a99 + "\xe2\x82", 100},  // a sequence cut short by the end
+    };
+    for (const auto& c : cases) {
+        const PlayList t = MakeTrack(c.name, "p");
+        EXPECT_EQ(t.Name, c.name.substr(0, c.kept)) << c.name;
+    }
+    std::string accents;
+    for (int i = 0; i < 75; ++i) accents += "\xc3\xa9";
+    const PlayList t = MakeTrack(TrackDisplayName("/m/" + accents + ".mp3"), "p");
+    EXPECT_EQ(t.Name, " " + accents.substr(0, 98));
+}
+
 TEST(PlayList, PathParts) {
     EXPECT_EQ(ExtensionOf("/a.b/song.MP3"), ".MP3");
     EXPECT_EQ(ExtensionOf("/a.b/song"), "");  // a dot in a folder is not an extension

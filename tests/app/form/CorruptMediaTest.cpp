@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <random>
 
 #include "FormState.h"
+#include "FrmMprisBackend.h"
 #include "Glyphs.h"
 #include "GstMediaDevice.h"
 #include "ModalWatcher.h"
@@ -249,5 +253,43 @@ TEST_F(CorruptMediaTest, DoubleClickOnEachBrokenEntry) {
         }
         DoubleClick(Row("good-b.wav"));
         EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == Row("good-b.wav"); }));
+    }
+}
+
+// Names in no encoding, or an invalid one, are bytes like any other: the existence test,
+// the open, a drop and the desktop's URL all keep them.
+TEST_F(CorruptMediaTest, NamesThatAreNotUtf8Play) {
+    const std::string folder = home_.path().toStdString() + "/";
+    const struct {
+        const char* what;
+        std::string file;
+        const char* url;
+    } cases[] = {
+        {"Latin-1", "caf\xe9.wav", "caf%E9.wav"},
+        {"invalid UTF-8", "\xff\xfe\xc3(.wav", "%FF%FE%C3%28.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + c.file;
+        std::ofstream(path, std::ios::binary) << WavBytes(400);
+        modals_.Clear();
+
+        // Dropped as the desktop sends it: a file URL of the percent-encoded bytes.
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded(
+            "file://" + QUrl::toPercentEncoding(QString::fromStdString(folder), "/") + c.url)});
+        QDragEnterEvent enter(QPoint(20, 150), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(form_.get(), &enter);
+        QDropEvent drop(QPointF(20, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form_.get(), &drop);
+        const int row = form_->RowCount() - 1;
+        ASSERT_EQ(form_->State.TrackList[std::size_t(row)].Path, path);
+
+        DoubleClick(row);
+        EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == row; }));
+        EXPECT_TRUE(modals_.Boxes().empty());
+        EXPECT_EQ(form_->RowCount(), row + 1);
+        EXPECT_EQ(FrmMprisBackend(*form_).TrackPath().toStdString(), path);
     }
 }

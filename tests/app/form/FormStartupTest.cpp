@@ -1,5 +1,6 @@
 // The main window's layout, menus, start-up and shutdown.
 #include <QAction>
+#include <algorithm>
 
 #include "FormFixture.h"
 
@@ -162,6 +163,18 @@ TEST_F(StartupTest, ConfigurationLinesAsTable) {
         EXPECT_EQ(out.find("\nSTARTMSG"), std::string::npos);
         form.reset();
     }
+}
+
+// However many first-run lines the file holds, the first-run action (its note, the
+// registrations and their note) runs once.
+TEST_F(StartupTest, FirstRunActionRunsOncePerStart) {
+    WriteConfig("STARTMSG=1\r\nS\r\nSTARTMSG=1\r\nsomething\r\nS=0\r\n");
+    CreateForm();
+    const QString note =
+        "NOTE: Please read the helpfile before use by pressing the 'p' key on your keyboard.";
+    const auto texts = modals.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), note), 1);
+    EXPECT_EQ(texts.size(), 2u) << "the note and the registration's one message";
 }
 
 TEST_F(StartupTest, EmptyAddFolderIsWrittenBackAsTheDefaultFolder) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class ModalWatcher : public QObject {
         return t;
     }
     void Clear() { boxes_.clear(); }
+    // Runs with each message box before it is answered (the box is still open).
+    std::function<void(QMessageBox*)> OnBox;
     int DialogsSeen() const { return dialogs_; }
 
   private:
@@ -55,6 +58,7 @@ class ModalWatcher : public QObject {
         if (!w) return;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
+            if (OnBox) OnBox(box);
             box->done(QMessageBox::Ok);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             ++dialogs_;

@@ -3,6 +3,7 @@
 
 #include "CopyDataChannel.h"
 #include "FormFixture.h"
+#include "FrmMprisBackend.h"
 
 namespace {
 class QueryFormTest : public FormFixture {
@@ -70,5 +71,38 @@ TEST_F(QueryFormTest, BadRequestsAreIgnoredAndUnknownReceiversReported) {
     EXPECT_EQ(modals.Texts()[0], "ERROR: CopyData Reciever Not Found!");
     EXPECT_EQ(Ask("REQUEST: TRACK_NAMES,ReplyClass |Reply Window").chopped(1),
               "REQUESTED::_TRACK_NAME ");
+}
+
+// While the not-found box is up, more requests naming missing windows raise no further
+// box (and get no reply, having nowhere to go); a good request is still answered.
+TEST_F(QueryFormTest, OneNotFoundBoxAtATime) {
+    QByteArray answered;
+    bool flooded = false;
+    modals.OnBox = [&](QMessageBox*) {
+        if (flooded) return;
+        flooded = true;
+        for (int i = 0; i < 30; ++i)
+            Ask("REQUEST: PLAYER_STATUS,Gone" + QByteArray::number(i) + " |x");
+        answered = Ask(Request("PLAYER_STATUS"));
+    };
+    Ask("REQUEST: PLAYER_STATUS,Gone |x");
+    EXPECT_TRUE(flooded);
+    EXPECT_EQ(answered.chopped(1), "REQUESTED::_PLAYER_STATUS Not Open");
+    EXPECT_EQ(modals.Texts(), std::vector<QString>{"ERROR: CopyData Reciever Not Found!"});
+    // Once it is closed, the next such request shows it again.
+    Ask("REQUEST: PLAYER_STATUS,Gone |x");
+    EXPECT_EQ(modals.Texts().size(), 2u);
+}
+
+// A name cut at 100 bytes ends on a whole character, in the reply and on the bus.
+TEST_F(QueryFormTest, LongNamesEndOnAWholeCharacter) {
+    std::string accents;
+    for (int i = 0; i < 60; ++i) accents += "\xc3\xa9";
+    const std::string path = Track(accents + ".mp3");
+    form->AppendTrack(TrackDisplayName(path), path);
+    const QByteArray name = Ask(Request("TRACK_NAME")).chopped(1).mid(23);
+    EXPECT_EQ(name.toStdString(), " " + accents.substr(0, 98));
+    EXPECT_FALSE(QString::fromUtf8(name).contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(FrmMprisBackend(*form).TrackTitle(), QString::fromStdString(accents.substr(0, 98)));
 }
 }  // namespace

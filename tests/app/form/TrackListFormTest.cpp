@@ -112,6 +112,36 @@ TEST_F(TrackListFormTest, DropsMixAudioPlaylistsAndOtherFiles) {
                   "WARNING: Some duplicate entry(s) were detected and were not added."}));
 }
 
+// A list full of URLs warns once per load, in each format that reports them.
+TEST_F(TrackListFormTest, OneUrlWarningPerLoad) {
+    const std::string track = Track("kept.mp3");
+    const auto url = [](int i) { return "http://radio.example/" + std::to_string(i); };
+    std::string m3u, pls = "[playlist]\r\nNumberOfEntries=201\r\n";
+    for (int i = 1; i <= 200; ++i) {
+        m3u += "#EXTINF:1,stream\r\n" + url(i) + "\r\n";
+        // The line after a URL stands in for it: a blank one keeps the entries in step.
+        pls += "File" + std::to_string(i) + "=" + url(i) + "\r\n\r\n";
+    }
+    m3u += "#EXTINF:1,kept\r\n" + track + "\r\n";
+    pls += "File201=" + track + "\r\n";
+    for (const auto& [file, text] : {std::pair{"urls.m3u", m3u}, std::pair{"urls.pls", pls}}) {
+        SCOPED_TRACE(file);
+        QFile f(Folder("media/") + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+        f.close();
+        for (int load = 0; load < 2; ++load) {
+            modals.Clear();
+            form->State.DroppedListPath = f.fileName().toStdString();
+            form->BtnLoadClick();
+            EXPECT_EQ(modals.Texts(),
+                      (std::vector<QString>{
+                          "WARNING: URL's are not supported this entry will be ignored."}));
+            EXPECT_EQ(Rows(), (std::vector<std::string>{" kept."}));
+        }
+    }
+}
+
 TEST_F(TrackListFormTest, SaveAndLoadRoundTripThroughTheDialogs) {
     AddTracks(3);
     for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {

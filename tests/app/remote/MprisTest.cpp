@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <limits>
 #include <memory>
 #include <ostream>
 
@@ -31,7 +32,7 @@ class TestBackend : public MprisBackend {
     bool hasTrack = true;
     int index = 3;
     QString title = "My Song";
-    QString path = "/music/a b/song.ogg";
+    QByteArray path = "/music/a b/song.ogg";
     qint64 lengthUs = 180'000'000;
     qint64 positionUs = 5'000'000;
     double volume = 0.7;
@@ -41,7 +42,7 @@ class TestBackend : public MprisBackend {
     bool HasTrack() const override { return hasTrack; }
     int TrackIndex() const override { return index; }
     QString TrackTitle() const override { return title; }
-    QString TrackPath() const override { return path; }
+    QByteArray TrackPath() const override { return path; }
     qint64 LengthUs() const override { return lengthUs; }
     qint64 PositionUs() const override { return positionUs; }
     double Volume() const override { return volume; }
@@ -56,10 +57,6 @@ class TestBackend : public MprisBackend {
     void Stop() override { calls << "Stop"; }
     void Next() override { calls << "Next"; }
     void Previous() override { calls << "Previous"; }
-    void Seek(qint64 offsetUs) override {
-        positionUs += offsetUs;
-        calls << "Seek " + QString::number(offsetUs);
-    }
     void SetPosition(qint64 us) override {
         positionUs = us;
         calls << "SetPosition " + QString::number(us);
@@ -183,7 +180,7 @@ TEST_F(Mpris, PlayerctlDrivesTheBackend) {
         {{"stop"}, "Stop"},
         {{"volume", "0.5"}, "SetVolume 0.5"},
         {{"volume", "1.5"}, "SetVolume 1"},
-        {{"position", "10+"}, "Seek 10000000"},
+        {{"position", "10+"}, "SetPosition 15000000"},
         {{"position", "30"}, "SetPosition 30000000"},
     };
     for (const auto& c : cases) {
@@ -229,6 +226,53 @@ TEST_F(Mpris, PlayerPropertiesFollowTheTrack) {
     EXPECT_EQ(metadata.keys(), QStringList{"mpris:trackid"});
     EXPECT_EQ(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(),
               "/org/mpris/MediaPlayer2/TrackList/NoTrack");
+}
+
+// Backend at 5 s of 180 s: below 0 seeks to 0, past the end acts as Next, and the
+// extremes of the offset do not wrap.
+TEST_F(Mpris, SeekIsClampedBelowAndGoesOnPastTheEnd) {
+    constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+    constexpr qlonglong kMin = std::numeric_limits<qlonglong>::min();
+    const struct {
+        qlonglong offset;
+        QString call;
+    } cases[] = {
+        {10'000'000, "SetPosition 15000000"},
+        {-10'000'000, "SetPosition 0"},
+        {kMin, "SetPosition 0"},
+        {175'000'000, "SetPosition 180000000"},  // the very end is inside
+        {175'000'001, "Next"},
+        {kMax, "Next"},
+        {kMax - 4'000'000, "Next"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        backend_.positionUs = 5'000'000;
+        backend_.calls.clear();
+        Call("org.mpris.MediaPlayer2.Player", "Seek", {c.offset});
+        EXPECT_EQ(backend_.calls, QStringList{c.call});
+    }
+    backend_.status = "Stopped";
+    backend_.calls.clear();
+    Call("org.mpris.MediaPlayer2.Player", "Seek", {qlonglong(1'000'000)});
+    EXPECT_TRUE(backend_.calls.isEmpty());
+}
+
+// The URL carries the path's own bytes, whatever their encoding.
+TEST_F(Mpris, UrlPercentEncodesThePathBytes) {
+    const struct {
+        QByteArray path;
+        QString url;
+    } cases[] = {
+        {"/music/a b/song.ogg", "file:///music/a%20b/song.ogg"},
+        {"/music/caf\xe9.mp3", "file:///music/caf%E9.mp3"},          // Latin-1
+        {"/music/\xff\xfe\xc3.mp3", "file:///music/%FF%FE%C3.mp3"},  // invalid UTF-8
+        {"/music/caf\xc3\xa9 #1%.mp3", "file:///music/caf%C3%A9%20%231%25.mp3"},
+    };
+    for (const auto& c : cases) {
+        backend_.path = c.path;
+        EXPECT_EQ(service_->Metadata().value("xesam:url").toString(), c.url);
+    }
 }
 
 TEST_F(Mpris, SetPositionNeedsTheCurrentTrackAndAPlaceInsideIt) {

@@ -103,6 +103,9 @@ TEST(QueryReplyText, TextPerWordAndMode) {
         {QueryWord::TrackName, "", "", 2, "REQUESTED::_TRACK_NAME "},
         {QueryWord::TrackName, Alphabet(100), "", 0, "REQUESTED::_TRACK_NAME " + Alphabet(100)},
         {QueryWord::TrackName, Alphabet(150), "", 0, "REQUESTED::_TRACK_NAME " + Alphabet(100)},
+        // never a lone lead byte at the end
+        {QueryWord::TrackName, Alphabet(99) + "\xc3\xa9", "", 0,
+         "REQUESTED::_TRACK_NAME " + Alphabet(99)},
         {QueryWord::TrackPath, "n", path300, 5, "REQUESTED::_TRACK_PATH " + path300},
         {QueryWord::TrackPath, "", "", 0, "REQUESTED::_TRACK_PATH "},
         {QueryWord::PlayerStatus, "n", "p", 2, "REQUESTED::_PLAYER_STATUS Playing"},
