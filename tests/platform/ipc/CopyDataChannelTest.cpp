@@ -184,7 +184,9 @@ TEST_F(CopyDataWindows, IdleCrowdIsCappedOldestFirst) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return held() <= CopyDataServer::kMaxClients; },
                                 CopyDataServer::kIdleTimeoutMs / 2));
     EXPECT_TRUE(Dropped(crowd.front()));
-    if (clock.elapsed() < CopyDataServer::kIdleTimeoutMs) EXPECT_FALSE(Dropped(crowd.back()));
+    if (clock.elapsed() < CopyDataServer::kIdleTimeoutMs) {
+        EXPECT_FALSE(Dropped(crowd.back()));
+    }
     for (int fd : crowd) ::close(fd);
 }
 
