@@ -35,17 +35,43 @@ void TFrmMain::StartSequence(int record) {
     State.MediaPlayer->Play();
 }
 
-void TFrmMain::StartAndMark(int record) {
-    StartSequence(record);
-    BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
-    SPop_Play->setText(QStringLiteral("Pause"));
-    VolumeChange();
-    MP3_List->SelectItem(record, true);
+bool TFrmMain::StartPlayable(int from, const NextRule& rule) {
+    const int n = RowCount();
+    std::vector<char> tried(static_cast<std::size_t>(std::max(n, 0)), 0);
+    int c = rule(from, tried);
+    if (c < 0) return false;
+    // Bounded by the row count: every pass marks one more row as tried.
+    for (; c >= 0 && c < n && !tried[std::size_t(c)]; c = rule(c, tried)) {
+        tried[std::size_t(c)] = 1;
+        State.MediaPlayer->Close();
+        StartSequence(c);
+        if (State.MediaPlayer->DeviceId() != 0) {
+            State.CurrentTrack = c;
+            BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
+            SPop_Play->setText(QStringLiteral("Pause"));
+            VolumeChange();
+            MP3_List->SelectItem(c, true);
+            NotifyStateChanged();
+            return true;
+        }
+    }
+    State.MediaPlayer->Close();
+    State.CurrentTrack = from;
+    ShowIdle();
+    if (from >= 0 && from < n) MP3_List->SelectItem(from, true);
     NotifyStateChanged();
+    return false;
+}
+
+void TFrmMain::ShowIdle() {
+    State.PlayingFlag = 0;
+    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
+    SPop_Play->setText(QStringLiteral("Play"));
+    State.MarqueeX = 205;
 }
 
 void TFrmMain::BtnPlayClick() {
-    const int index = MP3_List->ItemIndex();
+    const int index = ChosenOrMarkedRow();
     if (index < 0) return;
 
     const auto glyph = [this] { return BtnPlay->Caption(); };
@@ -89,10 +115,7 @@ void TFrmMain::BtnStopClick() {
     if (mode != ModePlaying && mode != ModeSeeking && mode != ModePaused) return;
     State.MediaPlayer->Stop();
     State.MediaPlayer->Close();
-    State.PlayingFlag = 0;
-    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
-    SPop_Play->setText(QStringLiteral("Play"));
-    State.MarqueeX = 205;
+    ShowIdle();
     NotifyStateChanged();
 }
 
@@ -118,38 +141,34 @@ void TFrmMain::BtnFForwardClick() {
     }
 }
 
+// Previous and next move past rows whose file does not open, in their own direction.
 void TFrmMain::BtnPrevClick() {
     const int n = RowCount();
     if (n <= 0) return;
-    int c = State.CurrentTrack;
-    if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) {
-        MP3_List->SelectItem(c, false);
-        c = c - 1;
-    } else if (c == 0) {
-        if (State.TrackRecord(0).Name.empty()) return;
-        c = n - 1;
+    const auto previous = [this, n](int c, const std::vector<char>&) {
+        if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) return c - 1;
+        if (c != 0) return c;
+        return State.TrackRecord(0).Name.empty() ? -1 : n - 1;
+    };
+    const int c = State.CurrentTrack;
+    if (n <= 1) {
+        if (previous(c, {}) >= 0) State.CurrentTrack = previous(c, {});
+        return;
     }
-    State.CurrentTrack = c;
-    if (n <= 1) return;
-    State.MediaPlayer->Close();
-    StartAndMark(c);
+    if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) MP3_List->SelectItem(c, false);
+    StartPlayable(c, previous);
 }
 
 void TFrmMain::BtnNextClick() {
     const int n = RowCount();
     if (n <= 0) return;
     const int highest = static_cast<int>(State.TrackList.size()) - 1;
-    int c = State.CurrentTrack;
-    MP3_List->SelectItem(c, false);
-    if (c + 1 >= highest || c + 1 > n - 1) {
-        State.CurrentTrack = c = 0;
-        if (State.TrackRecord(0).Name.empty()) return;
-    } else if (!State.TrackRecord(c + 1).Name.empty()) {
-        c = c + 1;
-    }
-    State.CurrentTrack = c;
-    State.MediaPlayer->Close();
-    StartAndMark(c);
+    const auto next = [this, n, highest](int c, const std::vector<char>&) {
+        if (c + 1 >= highest || c + 1 > n - 1) return State.TrackRecord(0).Name.empty() ? -1 : 0;
+        return State.TrackRecord(c + 1).Name.empty() ? c : c + 1;
+    };
+    MP3_List->SelectItem(State.CurrentTrack, false);
+    StartPlayable(State.CurrentTrack, next);
 }
 
 void TFrmMain::MP3_ListDblClick() {
@@ -163,7 +182,7 @@ void TFrmMain::MP3_ListDblClick() {
     if (mode == ModePlaying || mode == ModeSeeking) State.MediaPlayer->Stop();
 
     const int n = RowCount();
-    const int index = MP3_List->ItemIndex();
+    const int index = ChosenOrMarkedRow();
     if (n == 0 || index < 0 || index > n - 1) return;
 
     // The chosen row's own record plays, whatever other records share its name.
@@ -191,7 +210,7 @@ void TFrmMain::TrackEndNotify() {
     State.MediaPlayer->Close();
     BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
     SPop_Play->setText(QStringLiteral("Play"));
-    int c = State.CurrentTrack;
+    const int c = State.CurrentTrack;
     MP3_List->SelectItem(c, false);
 
     const int n = RowCount();
@@ -201,28 +220,35 @@ void TFrmMain::TrackEndNotify() {
         NotifyStateChanged();
         return;
     }
+    // The next row by repeat, shuffle and reverse; a row whose file does not open is
+    // passed over by the same rule.
+    NextRule rule;
     if (State.ShuffleMode && !State.RepeatMode) {
-        std::uniform_int_distribution<int> pick(0, std::max(0, n - 2));
-        c = pick(State.RandomGenerator);
+        // Any row but the one that ended, all equally likely; the ended row itself only
+        // when it is the only row or every other one failed to open.
+        rule = [this, n, ended = c](int, const std::vector<char>& tried) {
+            std::vector<int> pool;
+            for (int r = 0; r < n; ++r)
+                if (r != ended && !tried[std::size_t(r)]) pool.push_back(r);
+            if (pool.empty())
+                return ended >= 0 && ended < n && !tried[std::size_t(ended)] ? ended : -1;
+            std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+            return pool[pick(State.RandomGenerator)];
+        };
     } else if (State.RepeatMode) {
-        // the same track again
+        rule = [](int from, const std::vector<char>&) { return from; };
     } else if (State.ReverseMode) {
-        if (c >= 1 && !State.TrackRecord(c - 1).Name.empty())
-            c = c - 1;
-        else
-            c = n - 1;
-    } else if (c + 1 >= highest || c + 1 > n - 1) {
-        c = 0;
-        if (State.TrackRecord(0).Name.empty()) {
-            State.CurrentTrack = c;
-            NotifyStateChanged();
-            return;
-        }
-    } else if (!State.TrackRecord(c + 1).Name.empty()) {
-        c = c + 1;
+        rule = [this, n](int from, const std::vector<char>&) {
+            return from >= 1 && !State.TrackRecord(from - 1).Name.empty() ? from - 1 : n - 1;
+        };
+    } else {
+        rule = [this, n, highest](int from, const std::vector<char>&) {
+            if (from + 1 >= highest || from + 1 > n - 1)
+                return State.TrackRecord(0).Name.empty() ? -1 : 0;
+            return State.TrackRecord(from + 1).Name.empty() ? from : from + 1;
+        };
     }
-    State.CurrentTrack = c;
-    StartAndMark(c);
+    if (!StartPlayable(c, rule)) NotifyStateChanged();
 }
 
 void TFrmMain::VolumeChange() {

@@ -48,7 +48,11 @@ void TFrmMain::BtnRemClick() {
         if (saved >= 1) MP3_List->SelectItem(saved - 1, true);
         MP3_List->SetItemIndex(saved - 1);
     }
-    State.CurrentTrack = MP3_List->ItemIndex();
+    // The current track follows the music: only the removal of its own row moves it.
+    if (removedPlaying || State.CurrentTrack == saved)
+        State.CurrentTrack = MP3_List->ItemIndex();
+    else if (saved < State.CurrentTrack)
+        --State.CurrentTrack;
 
     if (removedPlaying) {
         const std::size_t c = State.CurrentTrack >= 0 ? std::size_t(State.CurrentTrack) : 0;
@@ -60,6 +64,16 @@ void TFrmMain::BtnRemClick() {
         VolumeChange();
     }
     NotifyStateChanged();
+}
+
+int TFrmMain::ChosenOrMarkedRow() {
+    if (MP3_List->ItemIndex() >= 0) return MP3_List->ItemIndex();
+    const int n = RowCount();
+    if (n == 0) return -1;
+    int marked = 0;
+    while (marked < n && !MP3_List->IsSelected(marked)) ++marked;
+    MP3_List->SetItemIndex(marked < n ? marked : 0);
+    return MP3_List->ItemIndex();
 }
 
 void TFrmMain::ClearTrackList() {

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "FormState.h"
@@ -173,8 +175,18 @@ class TFrmMain : public QWidget {
     void CreateMenus();
     void InstallHintWindow();
     void StartSequence(int record);
-    // Starts record, shows the pause glyph, re-applies the volume and marks the row.
-    void StartAndMark(int record);
+    // Gives the row to try after `from` (or -1 for none), never one already tried.
+    using NextRule = std::function<int(int from, const std::vector<char>& tried)>;
+    // Starts the first row by `rule` after `from` whose file opens, trying each row at
+    // most once, makes it the current track, shows the pause glyph, re-applies the
+    // volume and marks the row. When none opens the player is left idle on `from`.
+    // Returns whether a track plays.
+    bool StartPlayable(int from, const NextRule& rule);
+    // The play glyph and "Play" with nothing open.
+    void ShowIdle();
+    // The chosen row, or, with none chosen, the marked row (row 0 when none is marked)
+    // made the chosen one; -1 on an empty list.
+    int ChosenOrMarkedRow();
     void UpdateTitleForVisibility();
     void StartRemoteServices();
     void FinishStartup();

@@ -182,51 +182,52 @@ class CorruptMediaTest : public ::testing::Test {
     std::unique_ptr<TFrmMain> form_;
 };
 
-// By the end-of-track rules the good file and the truncated mp3 (to its early end) play;
-// the next file cannot open, so playback stops there with the pause glyph, as the rules
-// say for any track that cannot be opened.
-TEST_F(CorruptMediaTest, EndOfTrackPlaysOnUntilAFileCannotOpen) {
+// The good file and the truncated mp3 (to its early end) play; every entry that cannot
+// open is passed over without a message, so the music goes on to the last good file and
+// wraps round to row 0.
+TEST_F(CorruptMediaTest, EndOfTrackPassesOverFilesThatCannotOpen) {
     std::set<int> played;
     DoubleClick(0);
-    const int noise = Row("noise.ogg");
+    const int last = Row("good-b.wav");
     ASSERT_TRUE(WaitUntil([&] {
         if (PlayingRow() >= 0) played.insert(PlayingRow());
-        return form_->State.CurrentTrack == noise;
+        return PlayingRow() == last;
     })) << "stuck at row "
         << form_->State.CurrentTrack << ", mode " << int(form_->State.MediaPlayer->Mode());
-    EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3")}));
-
-    QTest::qWait(500);
-    EXPECT_EQ(form_->State.CurrentTrack, noise);
-    EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying);
+    EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3"), last}));
+    EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == 0; })) << "the end did not wrap to row 0";
     EXPECT_EQ(form_->BtnPlay->Caption(), GlyphCaption(kGlyphPause));
     EXPECT_TRUE(modals_.Boxes().empty());
 }
 
-// Next walks through every broken entry without a message, then plays the good file;
-// its end wraps to row 0; previous walks back the same way.
-TEST_F(CorruptMediaTest, NextAndPreviousWalkPastBrokenEntries) {
-    const int last = form_->RowCount() - 1;
+// Next from a broken entry passes over the rest to the good file; previous walks back
+// past them to the truncated mp3.
+TEST_F(CorruptMediaTest, NextAndPreviousPassOverBrokenEntries) {
+    const int last = Row("good-b.wav");
     DoubleClick(Row("noise.ogg"));
-    for (int row = Row("noise.ogg") + 1; row <= last; ++row) {
-        form_->BtnNextClick();
-        ASSERT_EQ(form_->State.CurrentTrack, row);
-        if (FaultAt(row) != Fault::None) {
-            QTest::qWait(50);
-            EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying)
-                << form_->State.TrackList[std::size_t(row)].Path;
-        }
-    }
+    form_->BtnNextClick();
+    EXPECT_EQ(form_->State.CurrentTrack, last);
     ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
-    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == 0; })) << "the end did not wrap to row 0";
 
     form_->BtnPrevClick();
-    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == last; }));
-    for (int row = last - 1; row >= Row("cut.mp3"); --row) {
-        form_->BtnPrevClick();
-        ASSERT_EQ(form_->State.CurrentTrack, row);
-    }
+    EXPECT_EQ(form_->State.CurrentTrack, Row("cut.mp3"));
     EXPECT_TRUE(WaitUntil([&] { return PlayingRow() == Row("cut.mp3"); }));
+    EXPECT_TRUE(modals_.Boxes().empty());
+}
+
+// With only files that cannot be played, the end of the one good track stops the player
+// after one try of each, and nothing is tried again.
+TEST_F(CorruptMediaTest, OnlyBrokenFilesLeft) {
+    DoubleClick(Row("good-b.wav"));
+    ASSERT_TRUE(WaitUntil([&] { return PlayingRow() == Row("good-b.wav"); }));
+    // Every playable file leaves the disk while the last one plays.
+    for (const char* file : {"good-a.wav", "cut.mp3", "good-b.wav"})
+        QFile::remove(QString::fromStdString(Path(file)));
+    ASSERT_TRUE(WaitUntil([&] { return form_->BtnPlay->Caption() == GlyphCaption(kGlyphPlay); }));
+    EXPECT_EQ(form_->State.CurrentTrack, Row("good-b.wav"));
+    EXPECT_NE(form_->State.MediaPlayer->Mode(), ModePlaying);
+    QTest::qWait(300);
+    EXPECT_EQ(form_->State.MediaPlayer->DeviceId(), 0) << "nothing opened afterwards";
     EXPECT_TRUE(modals_.Boxes().empty());
 }
 

@@ -25,7 +25,7 @@ TEST_F(TrackListFormTest, RemovingRowsKeepsRecordsAndRowsInStep) {
     form->BtnRemClick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{" t0.", " t2.", " t3."}));
     EXPECT_EQ(form->MP3_List->ItemIndex(), 1);
-    EXPECT_EQ(form->State.CurrentTrack, 1);
+    EXPECT_EQ(form->State.CurrentTrack, 0) << "the current track stays on its row";
     EXPECT_EQ(form->State.TrackList[1].Name, " t2.");
     EXPECT_TRUE(form->State.TrackList[3].Name.empty());
     // The last row: the new last row is chosen.

@@ -1,6 +1,7 @@
 // Transport logic of the main form on the simulated device: play/pause, stop, previous,
 // next, rewind, fast forward, double-click, the end of a track and the volume.
 #include "FormFixture.h"
+#include "FrmMprisBackend.h"
 
 namespace {
 class TransportTest : public FormFixture {
@@ -24,12 +25,76 @@ class TransportTest : public FormFixture {
     }
 };
 
-TEST_F(TransportTest, PlayWithoutChosenRowDoesNothing) {
-    AddTracks(2);
+TEST_F(TransportTest, PlayOnAnEmptyListDoesNothing) {
     device->ClearLog();
     form->BtnPlayClick();
     EXPECT_TRUE(device->Log().empty());
     EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
+}
+
+// With no chosen row, every way of pressing play chooses the marked row (row 0 when
+// none is marked) and plays it.
+TEST_F(TransportTest, PlayWithoutChosenRowPlaysTheMarkedRow) {
+    const std::pair<const char*, std::function<void(TFrmMain&)>> presses[] = {
+        {"button", [](TFrmMain& f) { f.BtnPlayClick(); }},
+        {"media key", [](TFrmMain& f) { f.wmAppCommand(kAppCommandMediaPlayPause); }},
+        {"Enter", [](TFrmMain& f) { f.MP3_ListKeyDown(Qt::Key_Return, {}); }},
+        {"MPRIS Play", [](TFrmMain& f) { FrmMprisBackend(f).Play(); }},
+        {"MPRIS PlayPause", [](TFrmMain& f) { FrmMprisBackend(f).PlayPause(); }},
+    };
+    for (const auto& [how, press] : presses) {
+        for (int marked : {-1, 2}) {
+            SCOPED_TRACE(std::string(how) + ", marked row " + std::to_string(marked));
+            form.reset();
+            CreateForm();
+            form->State.ListMouseY = 50;
+            auto paths = AddTracks(3);
+            if (marked >= 0) form->MP3_List->SelectItem(marked, true);
+            ASSERT_EQ(form->MP3_List->ItemIndex(), -1);
+            press(*form);
+            const int row = marked >= 0 ? marked : 0;
+            EXPECT_EQ(form->MP3_List->ItemIndex(), row);
+            EXPECT_EQ(form->State.CurrentTrack, row);
+            EXPECT_EQ(Mode(), ModePlaying);
+            EXPECT_EQ(Playing(), paths[std::size_t(row)]);
+            EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
+        }
+    }
+}
+
+// A list filled by the command line, a load or an add into an empty list starts from the
+// desktop's media controls.
+TEST_F(TransportTest, FreshlyFilledListsStartOnPlay) {
+    const std::string a = Track("a.mp3"), b = Track("b.mp3");
+    const QString list = Folder("media/list.m3u");
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#EXTM3U\r\n" + a + "\r\n" + b + "\r\n").c_str());
+    f.close();
+
+    form.reset();
+    CreateForm({list.toStdString()});
+    ASSERT_EQ(form->RowCount(), 2);
+    FrmMprisBackend(*form).Play();
+    EXPECT_EQ(Mode(), ModePlaying) << "command line";
+    EXPECT_EQ(Playing(), a);
+
+    form.reset();
+    CreateForm();
+    form->State.DroppedListPath = list.toStdString();
+    form->BtnLoadClick();
+    FrmMprisBackend(*form).PlayPause();
+    EXPECT_EQ(Mode(), ModePlaying) << "load";
+    EXPECT_EQ(Playing(), a);
+
+    form.reset();
+    CreateForm();
+    modals.QueueDialogAnswer(Folder("media"), {"b.mp3"});
+    form->BtnAddClick();
+    ASSERT_EQ(form->RowCount(), 1);
+    form->wmAppCommand(kAppCommandMediaPlayPause);
+    EXPECT_EQ(Mode(), ModePlaying) << "add";
+    EXPECT_EQ(Playing(), b);
 }
 
 TEST_F(TransportTest, PlayPausePlayContinuesFromThePausedPosition) {
@@ -126,8 +191,9 @@ TEST_F(TransportTest, EndOfTrackFollowsRepeatShuffleReverse) {
 
     form->State.RepeatMode = 0;
     for (int i = 0; i < 40; ++i) {
+        const int ended = form->State.CurrentTrack;
         RunToEnd();
-        ASSERT_LT(form->State.CurrentTrack, 3) << "shuffle never picks the last row";
+        ASSERT_NE(form->State.CurrentTrack, ended) << "shuffle moves to another row";
     }
 
     form->State.ShuffleMode = 0;
@@ -226,6 +292,32 @@ TEST_F(TransportTest, RemovingThePlayingTrackPlaysItsSuccessor) {
     EXPECT_EQ(Playing(), paths[2]);
     EXPECT_EQ(form->State.CurrentTrack, 1);
     EXPECT_EQ(device->StreamVolume(form->State.MediaPlayer->DeviceId()), 400);
+}
+
+// Rows other than the playing one come and go under the music; the current track
+// follows it, so the query texts and MPRIS keep naming what plays.
+TEST_F(TransportTest, RemovingOtherRowsLeavesTheMusicAlone) {
+    auto paths = AddTracks(4);
+    DoubleClick(2);
+    device->ClearLog();
+    form->MP3_List->SetItemIndex(0);
+    form->BtnRemClick();
+    EXPECT_EQ(form->State.CurrentTrack, 1) << "a row above went: one up";
+    EXPECT_EQ(form->MP3_List->ItemIndex(), 0) << "the row that moved into its place";
+    EXPECT_EQ(FrmMprisBackend(*form).TrackPath().toStdString(), paths[2]);
+    form->MP3_List->SetItemIndex(2);
+    form->BtnRemClick();
+    EXPECT_EQ(form->State.CurrentTrack, 1) << "a row below went";
+    EXPECT_EQ(form->MP3_List->ItemIndex(), 1) << "the new last row";
+    EXPECT_TRUE(device->Log().empty()) << device->Log().front();
+    EXPECT_EQ(Mode(), ModePlaying);
+    EXPECT_EQ(Playing(), paths[2]);
+
+    // The playing row itself: the track taking its place plays.
+    form->BtnRemClick();
+    EXPECT_EQ(form->State.CurrentTrack, 0);
+    EXPECT_EQ(Mode(), ModePlaying);
+    EXPECT_EQ(Playing(), paths[1]);
 }
 
 TEST_F(TransportTest, TickShowsRemainingTimeAndResetsWhenIdle) {
