@@ -175,7 +175,7 @@ class TFrmMain : public QWidget {
     void CreateMenus();
     void InstallHintWindow();
     void StartSequence(int record);
-    // Gives the row to try after `from` (or -1 for none), never one already tried.
+    // Gives the row to try after `from`, or -1 for none; `tried` marks the rows tried.
     using NextRule = std::function<int(int from, const std::vector<char>& tried)>;
     // Starts the first row by `rule` after `from` whose file opens, trying each row at
     // most once, makes it the current track, shows the pause glyph, re-applies the
