@@ -69,11 +69,11 @@ TEST_F(TransportTest, FreshlyFilledListsStartOnPlay) {
     const QString list = Folder("media/list.m3u");
     QFile f(list);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#EXTM3U\r\n" + a + "\r\n" + b + "\r\n").c_str());
+    f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n").c_str());
     f.close();
 
     form.reset();
-    CreateForm({list.toStdString()});
+    CreateForm({"tunewick", list.toStdString()});
     ASSERT_EQ(form->RowCount(), 2);
     FrmMprisBackend(*form).Play();
     EXPECT_EQ(Mode(), ModePlaying) << "command line";
