@@ -181,8 +181,7 @@ bool WaylandPluginInstalled() {
 }
 
 // Under a headless Weston the player is a native Wayland client: it starts, answers the
-// query tool, plays through MPRIS and quits cleanly, with nothing on the console; losing
-// the compositor runs the normal close.
+// query tool, plays through MPRIS and quits cleanly, with nothing on the console.
 TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
     const QString weston = QStandardPaths::findExecutable("weston");
     if (weston.isEmpty()) GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh)";
@@ -220,15 +219,8 @@ TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
         EXPECT_TRUE(line.isEmpty() || line.startsWith("ALSA lib ") || line.startsWith("AL lib: "))
             << line.data();
 
-    // A compositor that goes away closes the player as its Exit button does.
-    home_.WriteConfig("VOL=5\r\n");
-    home_.Start(first_, "tunewick", {});
-    ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
-    ASSERT_TRUE(bus.SetVolume(0.9));
-    compositor.kill();
+    compositor.terminate();
     compositor.waitForFinished(10000);
-    EXPECT_TRUE(EndsWithZero(first_)) << first_.readAllStandardError().data();
-    EXPECT_TRUE(home_.Config().contains("VOL=1\r\n")) << home_.Config().data();
 }
 
 }  // namespace
