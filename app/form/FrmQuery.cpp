@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "CopyDataChannel.h"
-#include "FrmMprisBackend.h"
 #include "FormState.h"
+#include "FrmMprisBackend.h"
 #include "InstanceHandover.h"
 #include "MprisService.h"
 #include "RemoteQuery.h"
