@@ -1,8 +1,9 @@
-# Two entry points: `make run` and `make test` (see README).
+# Two entry points: `make run` and `make test` (see README); `make package` builds the
+# Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench sanitize fuzz install clean
+.PHONY: deps configure build run test bench sanitize fuzz install package clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -32,6 +33,9 @@ fuzz: deps
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -14,6 +14,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils
   clang libclang-rt-14-dev time
+  qt6-wayland weston appstream dpkg-dev file lintian
 "
 
 missing=""

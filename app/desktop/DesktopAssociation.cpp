@@ -118,7 +118,7 @@ bool WriteDesktopEntry(const std::string& programPath) {
                               "Terminal=false\n"
                               "Categories=AudioVideo;Audio;Player;\n"
                               "MimeType=" +
-                              kPlaylistMimeType + ";\n";
+                              kPlayerMimeTypes + "\n";
     return WriteWhole(
         QString::fromStdString(UserDataFolder()) + "/applications/" + QLatin1String(kDesktopId),
         QByteArray::fromStdString(entry));

@@ -5,7 +5,11 @@
 #include <string>
 
 inline constexpr const char* kPlaylistMimeType = "application/x-tunewick-playlist";
-inline constexpr const char* kDesktopId = "tunewick.desktop";
+inline constexpr const char* kDesktopId = TW_APP_ID ".desktop";
+// Every type the desktop entry offers the player for: its own playlists, M3U and PLS.
+inline constexpr const char* kPlayerMimeTypes =
+    "application/x-tunewick-playlist;audio/x-mpegurl;application/vnd.apple.mpegurl;"
+    "audio/x-scpls;";
 
 // The program path as one Exec argument, ready to stand in a desktop file: quoted by the
 // Desktop Entry rules, then string-escaped, with '%' doubled.
@@ -15,7 +19,7 @@ std::string QuoteExecArgument(const std::string& arg);
 // extension that is not plain letters and digits, or when the file cannot be written.
 bool WriteMimePackage(const std::string& ext);
 
-// $XDG_DATA_HOME/applications/tunewick.desktop running programPath with the opened file.
+// $XDG_DATA_HOME/applications/<kDesktopId> running programPath with the opened file.
 bool WriteDesktopEntry(const std::string& programPath);
 
 // Sets mimeType=desktopId under [Default Applications] of $XDG_CONFIG_HOME/mimeapps.list,

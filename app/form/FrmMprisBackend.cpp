@@ -99,9 +99,7 @@ void FrmMprisBackend::SetPosition(qint64 us) {
 }
 
 void FrmMprisBackend::Raise() {
-    if (form_.TrayIcon()) form_.TrayIcon()->hide();
-    form_.showNormal();
-    form_.activateWindow();
+    form_.RaiseWindow();
 }
 
 void FrmMprisBackend::Quit() {

@@ -2,15 +2,18 @@
 // desktop's media-player interface.
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include "CopyDataChannel.h"
 #include "FormState.h"
 #include "FrmMprisBackend.h"
+#include "InstanceHandover.h"
 #include "MprisService.h"
 #include "RemoteQuery.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TNWK_DLL.h"
+#include "WindowSystem.h"
 
 namespace {
 constexpr int kReplyTimeoutMs = 2000;
@@ -40,8 +43,12 @@ void TFrmMain::NotifyStateChanged() {
 }
 
 void TFrmMain::WMCopyData(const QByteArray& message) {
-    const auto request =
-        ParseQueryRequest(std::string_view(message.constData(), std::size_t(message.size())));
+    const std::string_view bytes(message.constData(), std::size_t(message.size()));
+    if (const auto handover = ParseHandoverMessage(bytes)) {
+        TakeHandover(handover->playlist);
+        return;
+    }
+    const auto request = ParseQueryRequest(bytes);
     if (!request) return;
     const PlayList& record = State.TrackRecord(State.CurrentTrack);
     const std::uint8_t mode = request->word == QueryWord::PlayerStatus && State.MediaPlayer
@@ -64,4 +71,24 @@ bool TFrmMain::SendCopyDataReply(const std::string& reply, const std::string& cl
         if (self) notFoundBoxUp_ = false;
     }
     return found;
+}
+
+void TFrmMain::TakeHandover(const std::optional<std::string>& playlist) {
+    // The sender is answered first: a box that the load may show must not hold it.
+    QTimer::singleShot(0, this, [this, playlist] {
+        if (closed_) return;
+        RaiseWindow();
+        if (playlist) {
+            State.DroppedListPath = *playlist;
+            BtnLoadClick();
+        }
+    });
+}
+
+void TFrmMain::RaiseWindow() {
+    if (trayIcon_) trayIcon_->hide();
+    if (isHidden() || isMinimized()) showNormal();
+    if (!CanActivateOwnWindow()) return;
+    raise();
+    activateWindow();
 }

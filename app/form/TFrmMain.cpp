@@ -21,6 +21,7 @@
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
 #include "TTickTimer.h"
+#include "WindowSystem.h"
 
 namespace {
 constexpr int kFinishStartupFallbackMs = 250;
@@ -243,6 +244,8 @@ void TFrmMain::FinishStartup() {
 }
 
 void TFrmMain::CenterAndReveal() {
+    // Where the compositor places the window, it shows it as a whole, too.
+    if (!CanPlaceOwnWindow()) return;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         const QSize outer = frameGeometry().size().expandedTo(size());

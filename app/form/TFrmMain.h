@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,11 @@ class TFrmMain : public QWidget {
     void WMCopyData(const QByteArray& message);
     bool SendCopyDataReply(const std::string& reply, const std::string& className,
                            const std::string& title);
+    // A second start of the program handed over its playlist (none: just show the window):
+    // the window comes to the front and the list is loaded as a dropped one.
+    void TakeHandover(const std::optional<std::string>& playlist);
+    // Shows the window (from the tray too) and asks the window system to bring it forward.
+    void RaiseWindow();
 
     // Hints.
     void MP3_ListMouseMove(Qt::KeyboardModifiers shift, int x, int y);

@@ -23,7 +23,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     bool CanRaise() const { return true; }
     bool HasTrackList() const { return false; }
     QString Identity() const { return "Tunewick"; }
-    QString DesktopEntry() const { return "tunewick"; }
+    QString DesktopEntry() const { return QStringLiteral(TW_APP_ID); }
     QStringList SupportedUriSchemes() const { return {"file"}; }
     QStringList SupportedMimeTypes() const;
 

@@ -14,7 +14,9 @@ constexpr const char* kReplyClass = "TunewickQuery";
 
 const char* const kUsage =
     "Usage: tunewick-query TRACK_NAME|TRACK_PATH|PLAYER_STATUS\n"
-    "Asks the running Tunewick player and prints its reply.\n";
+    "Asks the running Tunewick player and prints its reply.\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n";
 
 bool IsWord(const std::string& arg) {
     return arg == "TRACK_NAME" || arg == "TRACK_PATH" || arg == "PLAYER_STATUS";
@@ -23,8 +25,13 @@ bool IsWord(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
+    const std::string option = argc == 2 ? argv[1] : "";
+    if (option == "--help" || option == "-h") {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (option == "--version" || option == "-V") {
+        std::fputs("tunewick-query " TW_VERSION "\n", stdout);
         return 0;
     }
     if (argc != 2 || !IsWord(argv[1])) {

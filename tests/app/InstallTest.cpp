@@ -65,6 +65,14 @@ TEST_F(InstallTest, ProgramsAndCompanionLibrary) {
     }
 }
 
+TEST_F(InstallTest, ManualPages) {
+    for (const char* page : {"tunewick.1.gz", "tunewick-query.1.gz"}) {
+        QFile file(At(QString("share/man/man1/") + page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        EXPECT_TRUE(file.read(2) == QByteArray("\x1f\x8b", 2)) << page;  // gzip
+    }
+}
+
 TEST_F(InstallTest, HelpPages) {
     for (const char* page : {"index.htm", "faq.htm", "general.htm", "quick_keys.htm",
                              "wm_appcommand.htm", "latest.htm", "style.css"}) {
@@ -86,25 +94,33 @@ TEST_F(InstallTest, IconsInEverySize) {
 }
 
 TEST_F(InstallTest, DesktopDataValidates) {
-    const QString desktop = At("share/applications/tunewick.desktop");
+    const QString desktop = At("share/applications/org.tunewick.Tunewick.desktop");
     const QString mime = At("share/mime/packages/tunewick-twk.xml");
-    const QString metainfo = At("share/metainfo/tunewick.metainfo.xml");
+    const QString metainfo = At("share/metainfo/org.tunewick.Tunewick.metainfo.xml");
     for (const QString& f : {desktop, mime, metainfo}) {
         ASSERT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
     }
 
+    // The entry offers the player for its own playlists, M3U and PLS.
+    QFile entry(desktop);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll();
+    for (const char* type : {"application/x-tunewick-playlist;", "audio/x-mpegurl;",
+                             "application/vnd.apple.mpegurl;", "audio/x-scpls;"})
+        EXPECT_TRUE(text.contains(type)) << type;
+
+    // Both validators pass without a warning.
     QString out;
     const QString desktopValidate = QStandardPaths::findExecutable("desktop-file-validate");
     if (!desktopValidate.isEmpty()) {
         EXPECT_EQ(RunTool(desktopValidate, {desktop}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
     }
-
-    // The component id is the plain program name, which is not reverse-DNS.
     const QString appstream = QStandardPaths::findExecutable("appstreamcli");
     if (!appstream.isEmpty()) {
-        const QStringList args = {"validate", "--no-net",
-                                  "--override=cid-desktopapp-is-not-rdns=info", metainfo};
-        EXPECT_EQ(RunTool(appstream, args, &out), 0) << out.toStdString();
+        EXPECT_EQ(RunTool(appstream, {"validate", "--no-net", metainfo}, &out), 0)
+            << out.toStdString();
+        EXPECT_FALSE(out.contains("W: ") || out.contains("E: ")) << out.toStdString();
     }
 
     // The MIME package compiles into a database that knows the playlist glob.

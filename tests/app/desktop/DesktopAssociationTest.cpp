@@ -104,7 +104,7 @@ std::string ExecLine(const QString& desktopFile) {
 }
 
 QString DesktopFile(const XdgHome& home) {
-    return home.Data() + "/applications/tunewick.desktop";
+    return home.Data() + "/applications/org.tunewick.Tunewick.desktop";
 }
 
 const std::vector<std::string> kProgramPaths = {
@@ -155,11 +155,11 @@ TEST(RegisterFileType, WritesAValidAssociation) {
 
     const QString entry = QString::fromUtf8(XdgHome::Read(DesktopFile(home)));
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tunewick\n",
-                             "\nIcon=tunewick\n", "\nMimeType=application/x-tunewick-playlist;\n"})
+                             "\nIcon=tunewick\n", "\nMimeType=application/x-tunewick-playlist;audio/x-mpegurl;application/vnd.apple.mpegurl;audio/x-scpls;\n"})
         EXPECT_TRUE(entry.contains(line)) << line;
 
     EXPECT_EQ(XdgHome::Read(home.Config() + "/mimeapps.list"),
-              "[Default Applications]\napplication/x-tunewick-playlist=tunewick.desktop\n");
+              "[Default Applications]\napplication/x-tunewick-playlist=org.tunewick.Tunewick.desktop\n");
 
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         EXPECT_TRUE(XdgHome::Read(home.Data() + "/mime/globs2")
@@ -167,7 +167,7 @@ TEST(RegisterFileType, WritesAValidAssociation) {
     }
     if (!QStandardPaths::findExecutable("update-desktop-database").isEmpty()) {
         EXPECT_TRUE(XdgHome::Read(home.Data() + "/applications/mimeinfo.cache")
-                        .contains("tunewick.desktop"));
+                        .contains("org.tunewick.Tunewick.desktop"));
     }
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
@@ -201,7 +201,7 @@ TEST(SetDefaultApplication, MergesIntoAnExistingFile) {
               "\n"
               "[Default Applications]\n"
               "text/html=browser.desktop\n"
-              "application/x-tunewick-playlist=tunewick.desktop\n"
+              "application/x-tunewick-playlist=org.tunewick.Tunewick.desktop\n"
               "\n"
               "[Removed Associations]\n"
               "image/png=viewer.desktop\n");
@@ -212,14 +212,14 @@ TEST(SetDefaultApplication, MergesIntoAnExistingFile) {
     ASSERT_TRUE(SetDefaultApplication(kPlaylistMimeType, kDesktopId));
     EXPECT_EQ(XdgHome::Read(list),
               "[Default Applications]\ntext/html=browser.desktop\n"
-              "application/x-tunewick-playlist=tunewick.desktop\n\n[Added Associations]\n"
+              "application/x-tunewick-playlist=org.tunewick.Tunewick.desktop\n\n[Added Associations]\n"
               "a/b=c.desktop;\n");
 
     XdgHome::Write(list, "[Added Associations]\na/b=c.desktop;\n");
     ASSERT_TRUE(SetDefaultApplication(kPlaylistMimeType, kDesktopId));
     EXPECT_EQ(XdgHome::Read(list),
               "[Added Associations]\na/b=c.desktop;\n\n[Default Applications]\n"
-              "application/x-tunewick-playlist=tunewick.desktop\n");
+              "application/x-tunewick-playlist=org.tunewick.Tunewick.desktop\n");
 }
 
 TEST(WriteMimePackage, RefusesExtensionsThatAreNotPlain) {
@@ -246,7 +246,7 @@ TEST(RegisterFileType, DesktopNamesTheProgramAsDefault) {
     p.setProcessEnvironment(GenericDesktopEnvironment());
     p.start(xdgMime, {"query", "default", kPlaylistMimeType});
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "tunewick.desktop");
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "org.tunewick.Tunewick.desktop");
 }
 
 // The desktop's own launcher starts the registered program with the playlist as its one

@@ -195,7 +195,7 @@ TEST_F(Mpris, PlayerctlDrivesTheBackend) {
 TEST_F(Mpris, RootPropertiesAndMethods) {
     const QVariantMap root = GetAll("org.mpris.MediaPlayer2");
     EXPECT_EQ(root.value("Identity").toString(), "Tunewick");
-    EXPECT_EQ(root.value("DesktopEntry").toString(), "tunewick");
+    EXPECT_EQ(root.value("DesktopEntry").toString(), "org.tunewick.Tunewick");
     EXPECT_TRUE(root.value("CanQuit").toBool());
     EXPECT_TRUE(root.value("CanRaise").toBool());
     EXPECT_FALSE(root.value("HasTrackList").toBool());

@@ -109,7 +109,7 @@ TEST_F(QueryTool, NoPlayerOrNoReplyFails) {
 }
 
 TEST_F(QueryTool, UsageAndHelp) {
-    const QStringList bad[] = {{}, {"track_name"}, {"TRACK"}, {"TRACK_NAME", "extra"}, {"-h"}};
+    const QStringList bad[] = {{}, {"track_name"}, {"TRACK"}, {"TRACK_NAME", "extra"}, {"-x"}};
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ToolRun run = RunTool(args);
@@ -117,10 +117,12 @@ TEST_F(QueryTool, UsageAndHelp) {
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.startsWith("Usage: tunewick-query"));
     }
-    const ToolRun help = RunTool({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: tunewick-query"));
-    EXPECT_TRUE(help.err.isEmpty());
+    for (const char* option : {"--help", "-h"}) {
+        const ToolRun help = RunTool({option});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_TRUE(help.out.startsWith("Usage: tunewick-query")) << option;
+        EXPECT_TRUE(help.err.isEmpty()) << option;
+    }
 }
 
 }  // namespace

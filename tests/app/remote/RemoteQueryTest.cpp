@@ -124,3 +124,27 @@ TEST(QueryReplyText, TextPerWordAndMode) {
 }
 
 }  // namespace
+
+#include "InstanceHandover.h"
+
+namespace {
+
+TEST(InstanceHandover, MessagesRoundTripAndOthersAreNotHandovers) {
+    EXPECT_EQ(HandoverMessage(std::nullopt), "TUNEWICK_RAISE");
+    const auto raise = ParseHandoverMessage("TUNEWICK_RAISE");
+    ASSERT_TRUE(raise.has_value());
+    EXPECT_FALSE(raise->playlist.has_value());
+
+    const std::string path = "/music/a b/\xff list.m3u";
+    const auto open = ParseHandoverMessage(HandoverMessage(path));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->playlist, path);
+
+    for (std::string_view other :
+         {std::string_view("REQUEST: TRACK_NAME,Cls |Title"), std::string_view("TUNEWICK_OPEN:"),
+          std::string_view("TUNEWICK_OPEN:/a\0b", 18), std::string_view("TUNEWICK_RAISE\0", 15),
+          std::string_view("tunewick_raise")})
+        EXPECT_FALSE(ParseHandoverMessage(other).has_value()) << other;
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The real program's life: termination signals run the normal close, and a second start
+// hands its playlist to the running player instead of opening another window.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "PlayerProcess.h"
+
+namespace {
+
+// A private session bus for one test.
+class PrivateBus {
+  public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty()) return;
+        bus_.start(daemon, {"--session", "--nofork", "--print-address"});
+        if (bus_.waitForStarted(5000) && bus_.waitForReadyRead(5000))
+            address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus("program-test");
+        bus_.terminate();
+        bus_.waitForFinished(5000);
+    }
+    QString Address() const { return address_; }
+
+    // Calls a method of the player's MPRIS object; true when the player answered without
+    // an error. The service registers just after the query socket: tried for a moment.
+    bool Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, "program-test");
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            "org.mpris.MediaPlayer2.tunewick", "/org/mpris/MediaPlayer2", interface, method);
+        message.setArguments(args);
+        return QTest::qWaitFor(
+            [&] {
+                QDBusPendingCall call = bus.asyncCall(message);
+                call.waitForFinished();
+                return !call.isError();
+            },
+            10000);
+    }
+    bool SetVolume(double volume) {
+        return Call(
+            "org.freedesktop.DBus.Properties", "Set",
+            {"org.mpris.MediaPlayer2.Player", "Volume", QVariant::fromValue(QDBusVariant(volume))});
+    }
+
+  private:
+    QProcess bus_;
+    QString address_;
+};
+
+class ProgramLife : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(QFileInfo(BuiltProgram("tunewick")).isExecutable()); }
+    void TearDown() override {
+        for (QProcess* p : {&first_, &second_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    PlayerHome home_;
+    QProcess first_;
+    QProcess second_;
+};
+
+TEST_F(ProgramLife, TerminationSignalsWriteTheConfigurationAndExitZero) {
+    PrivateBus bus;
+    if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    home_.Env().insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    const struct {
+        int signal;
+        double volume;
+        const char* written;
+    } cases[] = {
+        {SIGTERM, 0.3, "VOL=7\r\n"},
+        {SIGINT, 0.8, "VOL=2\r\n"},
+        {SIGHUP, 1.0, "VOL=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        home_.WriteConfig("VOL=5\r\n");
+        home_.Start(first_, "tunewick", {});
+        ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
+        ASSERT_TRUE(bus.SetVolume(c.volume));
+        ::kill(static_cast<pid_t>(first_.processId()), c.signal);
+        EXPECT_TRUE(EndsWithZero(first_))
+            << first_.exitCode() << " " << first_.readAllStandardError().data();
+        EXPECT_TRUE(home_.Config().contains(c.written)) << home_.Config().data();
+    }
+}
+
+// The X server going away closes the player as its Exit button does.
+TEST_F(ProgramLife, LostDisplayWritesTheConfigurationAndExitsZero) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    PrivateBus bus;
+    if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine(); }, 20000));
+    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+
+    home_.WriteConfig("VOL=5\r\n");
+    home_.Env().insert("QT_QPA_PLATFORM", "xcb");
+    home_.Env().insert("DISPLAY", display);
+    home_.Env().insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    home_.Start(first_, "tunewick", {});
+    ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
+    ASSERT_TRUE(bus.SetVolume(0.6));
+    server.kill();
+    server.waitForFinished(10000);
+    EXPECT_TRUE(EndsWithZero(first_))
+        << first_.exitCode() << " " << first_.readAllStandardError().data();
+    EXPECT_TRUE(home_.Config().contains("VOL=4\r\n")) << home_.Config().data();
+}
+
+TEST_F(ProgramLife, SecondStartHandsItsPlaylistToTheRunningPlayer) {
+    home_.Start(first_, "tunewick", {});
+    ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
+    EXPECT_EQ(home_.Query("TRACK_PATH"), "REQUESTED::_TRACK_PATH");
+
+    // A relative path, from another working folder: the running player gets it whole.
+    QDir().mkpath(home_.Path("lists"));
+    PlayerHome::WriteFile(home_.Path("lists/other.m3u"),
+                          "#EXTM3U\r\n#EXTINF:1,one\r\none.ogg\r\n#EXTINF:1,two\r\ntwo.ogg\r\n");
+    QByteArray out, err;
+    EXPECT_EQ(home_.Run("tunewick", {"other.m3u"}, &out, &err, 20000, home_.Path("lists")), 0)
+        << err.data();
+    const QByteArray expected = "REQUESTED::_TRACK_PATH " + home_.Path("lists/one.ogg").toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home_.Query("TRACK_PATH") == expected; }, 10000))
+        << home_.Query("TRACK_PATH").data();
+
+    // Without a playlist the second start only raises the window: the list stays.
+    EXPECT_EQ(home_.Run("tunewick", {}, &out, &err), 0) << err.data();
+    EXPECT_EQ(home_.Query("TRACK_PATH"), expected);
+    EXPECT_EQ(first_.state(), QProcess::Running);
+
+    // --new-instance keeps a second player running beside the first.
+    home_.Start(second_, "tunewick", {"--new-instance", "lists/other.m3u"});
+    ASSERT_TRUE(second_.waitForStarted(5000));
+    QTest::qWait(1500);
+    EXPECT_EQ(second_.state(), QProcess::Running) << second_.readAllStandardError().data();
+    EXPECT_EQ(home_.Query("TRACK_PATH"), expected);
+
+    for (QProcess* p : {&second_, &first_}) {
+        ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        EXPECT_TRUE(EndsWithZero(*p)) << p->readAllStandardError().data();
+    }
+}
+
+// Two seconds of a quiet 440 Hz tone as 16-bit mono PCM WAV.
+QByteArray ToneWav() {
+    const int rate = 8000, samples = 2 * rate;
+    QByteArray pcm;
+    for (int i = 0; i < samples; ++i) {
+        const qint16 v = static_cast<qint16>(3000 * std::sin(2 * M_PI * 440 * i / rate));
+        pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    auto le32 = [](quint32 v) {
+        return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24);
+    };
+    auto le16 = [](quint16 v) { return QByteArray(1, char(v)) + char(v >> 8); };
+    return "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
+           le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+}
+
+bool WaylandPluginInstalled() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+    return !platforms.entryList({"libqwayland-*.so"}, QDir::Files).isEmpty();
+}
+
+// Under a headless Weston the player is a native Wayland client: it starts, answers the
+// query tool, plays through MPRIS and quits cleanly, with nothing on the console.
+TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
+    const QString weston = QStandardPaths::findExecutable("weston");
+    if (weston.isEmpty()) GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh)";
+    if (!WaylandPluginInstalled()) GTEST_SKIP() << "qt6-wayland is not installed";
+    PrivateBus bus;
+    if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+
+    QProcess compositor;
+    compositor.setProcessEnvironment(home_.Env());
+    compositor.start(weston, {"--backend=headless-backend.so", "--socket=tw-wayland",
+                              "--idle-time=0", "--no-config"});
+    const QString socket = home_.Env().value("XDG_RUNTIME_DIR") + "/tw-wayland";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000))
+        << compositor.readAllStandardError().data();
+
+    PlayerHome::WriteFile(home_.Path("tone.wav"), ToneWav());
+    PlayerHome::WriteFile(home_.Path("tone.m3u"), "#EXTM3U\r\n#EXTINF:2,tone\r\ntone.wav\r\n");
+    home_.Env().insert("QT_QPA_PLATFORM", "wayland");
+    home_.Env().insert("WAYLAND_DISPLAY", "tw-wayland");
+    home_.Env().remove("DISPLAY");
+    home_.Env().insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    home_.Start(first_, "tunewick", {"tone.m3u"});
+    ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
+
+    // Next starts the next row: with none chosen yet, the first.
+    ASSERT_TRUE(bus.Call("org.mpris.MediaPlayer2.Player", "Next"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return home_.Query("PLAYER_STATUS") == "REQUESTED::_PLAYER_STATUS Playing"; }, 10000))
+        << home_.Query("PLAYER_STATUS").data();
+    ASSERT_TRUE(bus.Call("org.mpris.MediaPlayer2", "Quit"));
+    EXPECT_TRUE(EndsWithZero(first_));
+    EXPECT_EQ(first_.readAllStandardOutput(), "");
+    // Nothing from the window system; the sound libraries may say that there is no card.
+    for (const QByteArray& line : first_.readAllStandardError().split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("ALSA lib ") || line.startsWith("AL lib: "))
+            << line.data();
+
+    compositor.terminate();
+    compositor.waitForFinished(10000);
+}
+
+}  // namespace
