@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunewick"));
     QApplication::setDesktopFileName(QStringLiteral("tunewick"));
+    // The player ends only through its own close paths, never because the last visible
+    // window (a box shown while the form is in the tray) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
     std::vector<std::string> commandLineArgs(argv + 1, argv + argc);
 
     fonts.Wait();
