@@ -97,8 +97,10 @@ win="$(window_shown | head -n1)"
 frame="$(xwininfo -tree -id "$win" | awk '/Parent window id:/ {print $4}')"
 root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
 [ "$frame" != "$root" ] || fail "the window manager did not frame the window"
+# The absolute corner is the outer corner of the border; the size is inside it.
 eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print "fx=" $4}
-  /Absolute upper-left Y:/ {print "fy=" $4} /Width:/ {print "fw=" $2} /Height:/ {print "fh=" $2}')"
+  /Absolute upper-left Y:/ {print "fy=" $4} /Border width:/ {b = 2 * $3}
+  /Width:/ {w = $2} /Height:/ {h = $2} END {print "fw=" w + b "; fh=" h + b}')"
 dx=$((fx + fw / 2 - 512)) dy=$((fy + fh / 2 - 384))
 ch="$(xwininfo -id "$win" | awk '/Height:/ {print $2}')"
 [ "$fh" -gt "$ch" ] || fail "no window manager frame around the window (${fw}x$fh)"
