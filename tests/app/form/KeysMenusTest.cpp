@@ -60,20 +60,21 @@ TEST_F(KeysMenusTest, CommandKeys) {
     EXPECT_TRUE(form->Closed());
 }
 
-TEST_F(KeysMenusTest, KeysTypedIntoControlsArePreviewedAndPassedOn) {
-    form->show();
-    QTest::keyClick(form->MP3_List, Qt::Key_N);
-    EXPECT_EQ(form->State.RepeatMode, 1);
-    QTest::keyClick(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier);
-    EXPECT_EQ(form->State.RepeatMode, 1);
-}
-
 // One key event object delivered to a control; successive calls reuse its address.
 void DeliverKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, const QString& text,
                 quint64 time) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     event.setTimestamp(time);
     QApplication::sendEvent(to, &event);
+}
+
+TEST_F(KeysMenusTest, KeysTypedIntoControlsArePreviewedAndPassedOn) {
+    form->show();
+    QTest::keyClick(form->MP3_List, Qt::Key_N);
+    EXPECT_EQ(form->State.RepeatMode, 1);
+    // Shift+n types "N" (the test library would send the text "n" with Shift held).
+    DeliverKey(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier, QStringLiteral("N"), 100);
+    EXPECT_EQ(form->State.RepeatMode, 1);
 }
 
 // Separate keys that share an event address and a millisecond are separate keys.
