@@ -1,7 +1,9 @@
 #include "TNWK_DLL.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "DynamicLibrary.h"
 
@@ -18,10 +20,30 @@ std::vector<std::string>& TestSearchPaths() {
     return paths;
 }
 
+// Placed like the library's own boxes: the framed box in the middle of the primary screen.
+class LoadErrorBox : public QMessageBox {
+  public:
+    LoadErrorBox()
+        : QMessageBox(QMessageBox::Critical, QStringLiteral("ERROR"),
+                      QStringLiteral("ERROR: Could not find or load TNWK.dll"), QMessageBox::Ok) {
+        setTextFormat(Qt::PlainText);
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // The box settles its size in the base showEvent.
+        QMessageBox::showEvent(event);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect desk = screen->geometry();
+        const QSize size = frameGeometry().size();
+        move(desk.left() + desk.width() / 2 - size.width() / 2,
+             desk.top() + desk.height() / 2 - size.height() / 2);
+    }
+};
+
 void ShowLoadError() {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("ERROR"),
-                    QStringLiteral("ERROR: Could not find or load TNWK.dll"), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    LoadErrorBox box;
     box.exec();
 }
 }  // namespace

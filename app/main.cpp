@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
     CloseOnEnd ending(app);
     QApplication::setApplicationName(QStringLiteral("tunewick"));
     QApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
+    // The player ends only through its own close paths, never because the last visible
+    // window (a box shown while the form is in the tray) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // The application object took its own options out of argv.
     CommandLine line = CommandLine::Parse(Arguments(argc, argv));

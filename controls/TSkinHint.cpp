@@ -11,8 +11,12 @@ constexpr int kTextLeft = 6;
 }  // namespace
 
 TSkinHint::TSkinHint(QWidget* parent) : Control(parent) {
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Transparent to input: a hint that lands under the pointer must not take it from
+    // the control that shows it (whose leave would cancel the hint).
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -13,6 +13,7 @@ PACKAGES="
   fonts-dejavu-core fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils
+  trayer twm xfonts-base xdotool x11-apps x11-utils
   clang libclang-rt-14-dev time
   qt6-wayland weston appstream dpkg-dev file lintian
 "

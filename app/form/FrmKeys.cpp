@@ -168,10 +168,16 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || closed_) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    // A key a control ignores travels on to its parents: preview it once.
-    if (key == lastPreviewedKey_ && key->timestamp() == lastPreviewedTime_) return false;
+    // A key a control ignores travels on, the same event, to the control's parents:
+    // preview it once. A hop of that delivery reaches an ancestor of the previous hop;
+    // a new key starts again at the focused control (events may share an address and
+    // a millisecond, so neither alone tells deliveries apart).
+    auto* at = qobject_cast<QWidget*>(watched);
+    const bool sameDelivery = key == lastPreviewedKey_ && at && lastPreviewedAt_ &&
+                              at != lastPreviewedAt_ && at->isAncestorOf(lastPreviewedAt_);
     lastPreviewedKey_ = key;
-    lastPreviewedTime_ = key->timestamp();
+    lastPreviewedAt_ = at;
+    if (sameDelivery) return false;
     const bool playing = State.MediaPlayer && State.MediaPlayer->Mode() == ModePlaying;
     int command = AppCommandForKey(key->key());
     // Separate play and pause keys act only when they change something.
@@ -183,6 +189,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_Backspace) {
         FormKeyPress(kKeyBackspace);
+    } else if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
+        // With Alt or Ctrl held a letter is a shortcut of the focused control, not a command.
     } else if (key->text().size() == 1 && key->text().at(0).unicode() < 0x80) {
         FormKeyPress(static_cast<char>(key->text().at(0).unicode()));
     }

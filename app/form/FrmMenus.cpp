@@ -3,6 +3,7 @@
 #include "FormState.h"
 #include "OwnerDrawMenu.h"
 #include "TFrmMain.h"
+#include "TSkinListBox.h"
 
 namespace {
 QAction* Item(QMenu* menu, const char* name, const char* caption) {
@@ -105,6 +106,11 @@ void TFrmMain::CreateMenus() {
     Draw(this, PPop_CTMenu, 15, &TFrmMain::SPop_DrawCheckItem, {CT_0, CT_1, CT_2, CT_3, CT_4});
     Draw(this, PPop_HlpMenu, 15, &TFrmMain::PPop_DrawItem,
          {PPop_FAQ, PPop_Gen, PPop_Quick, PPop_Ext, PPop_Changes});
+
+    // The list's menus are framed in the theme's border colour: their items share the
+    // list's colour and would have no edge over it.
+    for (QMenu* m : {PPop, PPop_OptionsMenu, PPop_CTMenu, PPop_HlpMenu})
+        static_cast<OwnerDrawMenu*>(m)->SetFrameColor([this] { return MP3_List->ColorBorder(); });
 
     for (QAction* a : {CT_0, CT_1, CT_2, CT_3, CT_4})
         connect(a, &QAction::toggled, this, [this, a](bool on) {

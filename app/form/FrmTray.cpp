@@ -7,6 +7,13 @@
 #include "TFrmMain.h"
 #include "TSkinButton.h"
 
+QIcon TFrmMain::ProgramIcon() {
+    // The installed theme's icon, else the copy built into the program (a run from
+    // the build tree has no installed icon).
+    static const QIcon builtIn(QStringLiteral(":/tunewick/tunewick.svg"));
+    return QIcon::fromTheme(QStringLiteral("tunewick"), builtIn);
+}
+
 void TFrmMain::BtnMinimizeClick() {
     // Without a system tray, hiding the window would lose it: minimise instead.
     if (!State.MinToTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -15,11 +22,12 @@ void TFrmMain::BtnMinimizeClick() {
     }
     if (!trayIcon_) {
         trayIcon_ = new QSystemTrayIcon(this);
-        QIcon icon = windowIcon();
-        if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("tunewick"));
-        trayIcon_->setIcon(icon);
-        connect(trayIcon_, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason r) { WMTrayIcon(r); });
+        trayIcon_->setIcon(ProgramIcon());
+        // Queued: the icon's own mouse handler has returned before the menu runs or
+        // Show/Exit hide the icon, so it is never torn down under that handler.
+        connect(
+            trayIcon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) { WMTrayIcon(r); }, Qt::QueuedConnection);
     }
     trayIcon_->setToolTip(State.ApplicationTitle.left(63));
     trayIcon_->show();
@@ -52,12 +60,19 @@ void TFrmMain::SPop_AllClick(QAction* sender) {
         BtnPrevClick();
     } else if (name == "SPop_Next") {
         BtnNextClick();
-    } else if (name == "SPop_Show") {
-        if (trayIcon_) trayIcon_->hide();
-        showNormal();
-    } else if (name == "SPop_Exit") {
-        if (trayIcon_) trayIcon_->hide();
-        close();
+    } else if (name == "SPop_Show" || name == "SPop_Exit") {
+        // After the menu's own loop and the item's trigger have unwound.
+        const bool exit = name == "SPop_Exit";
+        QMetaObject::invokeMethod(
+            this,
+            [this, exit] {
+                if (trayIcon_) trayIcon_->hide();
+                if (exit)
+                    close();
+                else
+                    showNormal();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -240,18 +240,34 @@ void TFrmMain::FinishStartup() {
     if (startupFinished_ || closed_) return;
     startupFinished_ = true;
     StartRemoteServices();
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tunewick")));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+void TFrmMain::CenterOuterFrame() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        centredOuter_ = outer;
+        move(g.left() + (g.width() - outer.width()) / 2,
+             g.top() + (g.height() - outer.height()) / 2);
+    }
+}
+
+void TFrmMain::moveEvent(QMoveEvent* event) {
+    // A window manager frames the window after it was centred by its bare size: centre
+    // the frame once its size is known.
+    if (!frameCentred_ && CanPlaceOwnWindow() && isVisible() && frameGeometry().size() != centredOuter_ &&
+        frameGeometry().size() != size()) {
+        frameCentred_ = true;
+        CenterOuterFrame();
+    }
+    QWidget::moveEvent(event);
 }
 
 void TFrmMain::CenterAndReveal() {
     // Where the compositor places the window, it shows it as a whole, too.
     if (!CanPlaceOwnWindow()) return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        const QSize outer = frameGeometry().size().expandedTo(size());
-        move(g.left() + (g.width() - outer.width()) / 2,
-             g.top() + (g.height() - outer.height()) / 2);
-    }
+    CenterOuterFrame();
     // A 500 ms reveal from left to right once the window is shown.
     auto* reveal = new QVariantAnimation(this);
     reveal->setStartValue(1);
@@ -315,6 +331,17 @@ void TFrmMain::SetApplicationTitle(const QString& title) {
 void TFrmMain::UpdateTitleForVisibility() {
     const bool shown = isVisible() && !isMinimized();
     setWindowTitle(shown ? QStringLiteral("Tunewick") : State.ApplicationTitle);
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    // Shown from hidden (the tray) without a window-state change.
+    UpdateTitleForVisibility();
+    QWidget::showEvent(event);
+}
+
+void TFrmMain::hideEvent(QHideEvent* event) {
+    UpdateTitleForVisibility();
+    QWidget::hideEvent(event);
 }
 
 void TFrmMain::changeEvent(QEvent* event) {

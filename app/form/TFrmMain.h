@@ -160,6 +160,8 @@ class TFrmMain : public QWidget {
     void SetApplicationTitle(const QString& title);
     // The path of the configuration file.
     static std::string ConfigFilePath();
+    // The program icon: the installed theme's, else the one built into the program.
+    static QIcon ProgramIcon();
     // Start-up work the first paint does not wait for (the query socket, the desktop's
     // media-player interface, the window icon) has run.
     bool StartupFinished() const { return startupFinished_; }
@@ -172,6 +174,9 @@ class TFrmMain : public QWidget {
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void hideEvent(QHideEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -200,6 +205,7 @@ class TFrmMain : public QWidget {
                     bool buttonsFlag);
     void NotifyStateChanged();
     void CenterAndReveal();
+    void CenterOuterFrame();
     // The width of a name in the strip's font, measured once per name and font.
     int MarqueeNameWidth(Canvas& canvas, const QString& name);
 
@@ -208,6 +214,8 @@ class TFrmMain : public QWidget {
     bool showHint_ = true;
     bool closed_ = false;
     bool startupFinished_ = false;
+    QSize centredOuter_;         // the outer size the window was last centred by
+    bool frameCentred_ = false;  // centred again once a window manager framed it
     bool stripPending_ = false;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<CopyDataServer> copyDataServer_;
@@ -221,13 +229,14 @@ class TFrmMain : public QWidget {
     } measuredName_;
     int lastProgressMax_ = -1;
     int lastProgressPos_ = -1;
-    QAction* justChecked_ = nullptr;
+    QAction* justChecked_ = nullptr;  // the radio item that the current click checked
     // One modal box per cause: the first-run action runs once per start, and a request
     // whose reply window is missing shows no box while that box is already up.
     bool firstRunDone_ = false;
     bool notFoundBoxUp_ = false;
+    // The key event the filter saw last and the widget it saw it at.
     const QEvent* lastPreviewedKey_ = nullptr;
-    quint64 lastPreviewedTime_ = 0;  // the radio item that the current click checked
+    QPointer<QWidget> lastPreviewedAt_;
 
     friend class FrmMprisBackend;
 };

@@ -59,17 +59,29 @@ QSize OwnerDrawMenu::MeasureItem(const QString& caption) const {
 }
 
 QImage OwnerDrawMenu::Render() const {
+    const int fw = FrameWidth();
+    QImage items(size() - QSize(2 * fw, 2 * fw), QImage::Format_RGB32);
+    if (items.isNull()) return QImage(size(), QImage::Format_RGB32);
+    items.fill(palette().color(QPalette::Window));
+    {
+        Canvas canvas(&items);
+        // In action order, so an item that paints over the menu (the banner) does it last.
+        for (QAction* item : actions())
+            if (item->isVisible()) PaintItem(item, canvas);
+    }
+    if (fw == 0) return items;
     QImage image(size(), QImage::Format_RGB32);
-    image.fill(palette().color(QPalette::Window));
-    Canvas canvas(&image);
-    // In action order, so an item that paints over the menu (the banner) does it last.
-    for (QAction* item : actions())
-        if (item->isVisible()) PaintItem(item, canvas);
+    {
+        Canvas canvas(&image);
+        canvas.FrameRect({0, 0, width(), height()}, frameColor_());
+    }
+    QPainter painter(&image);
+    painter.drawImage(fw, fw, items);
     return image;
 }
 
 void OwnerDrawMenu::PaintItem(QAction* item, Canvas& canvas) const {
-    const QRect g = actionGeometry(item);
+    const QRect g = actionGeometry(item).translated(-FrameWidth(), -FrameWidth());
     if (g.isEmpty()) return;
     const TRect rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     // Every item starts from the canvas as the platform prepares it.

@@ -33,6 +33,12 @@ class OwnerDrawMenu : public QMenu {
     void SetFontFace(std::function<QString()> face) { fontFace_ = std::move(face); }
     QSize MeasureItem(const QString& caption) const;
 
+    // A one-pixel frame around the item area in the colour the function answers at paint
+    // time. The items keep their coordinates: each draw handler's canvas starts at the
+    // item area's top-left corner, inside the frame.
+    void SetFrameColor(std::function<TColor()> color) { frameColor_ = std::move(color); }
+    int FrameWidth() const { return frameColor_ ? 1 : 0; }
+
     // The whole menu as it is painted now, at its current size.
     QImage Render() const;
 
@@ -46,9 +52,11 @@ class OwnerDrawMenu : public QMenu {
     // The canvas font as every item starts with it, and that font in the caption face.
     TFont CanvasFont() const;
     TFont CaptionFont() const;
+    // Paints item on a canvas whose origin is the item area's top-left corner.
     void PaintItem(QAction* item, Canvas& canvas) const;
 
     QHash<QAction*, DrawHandler> handlers_;
     int captionLeft_ = 15;
     std::function<QString()> fontFace_;
+    std::function<TColor()> frameColor_;
 };

@@ -8,6 +8,9 @@ int OwnerDrawMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* opti
                                     const QWidget* widget) const {
     switch (metric) {
         case PM_MenuPanelWidth:
+            if (const auto* menu = qobject_cast<const OwnerDrawMenu*>(widget))
+                return menu->FrameWidth();
+            return 0;
         case PM_MenuHMargin:
         case PM_MenuVMargin:
         case PM_MenuDesktopFrameWidth:

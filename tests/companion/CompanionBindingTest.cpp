@@ -89,6 +89,7 @@ TEST_F(CompanionBindingTest, UnusableLibraryShowsTheErrorBoxOncePerCall) {
             EXPECT_EQ(box.icon, QMessageBox::Critical);
             EXPECT_EQ(box.buttons, 1);
             EXPECT_TRUE(box.ownerless);
+            EXPECT_EQ(box.position, box.centredPosition);  // as the library's own boxes
             EXPECT_EQ(driver.Unexpected(), 0);
         }
         {

@@ -44,4 +44,21 @@ TEST_F(HintFormTest, HintWindowFollowsTheTheme) {
     form->FormKeyPress('o');
     EXPECT_FALSE(form->HintController()->ShowHintEnabled());
 }
+// A hint shown under the pointer does not take it: the control below keeps it.
+TEST_F(HintFormTest, HintWindowIsTransparentToInput) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Pump(700);  // past the opening reveal
+    TSkinHint* hint = form->HintController()->Window();
+    const QPoint at = form->MP3_List->mapToGlobal(QPoint(20, 20));
+    hint->ActivateHint(QRect(at - QPoint(10, 5), QSize(60, 14)), QStringLiteral("a row"));
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_TRUE(hint->geometry().contains(at));
+    EXPECT_NE(QApplication::widgetAt(at), hint);
+    // The window system passes the pointer through the hint's window.
+    ASSERT_NE(hint->windowHandle(), nullptr);
+    EXPECT_TRUE(hint->windowHandle()->flags() & Qt::WindowTransparentForInput);
+    EXPECT_TRUE(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+    hint->hide();
+}
 }  // namespace

@@ -60,12 +60,87 @@ TEST_F(KeysMenusTest, CommandKeys) {
     EXPECT_TRUE(form->Closed());
 }
 
+// One key event object delivered to a control; successive calls reuse its address.
+void DeliverKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                quint64 time) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
 TEST_F(KeysMenusTest, KeysTypedIntoControlsArePreviewedAndPassedOn) {
     form->show();
     QTest::keyClick(form->MP3_List, Qt::Key_N);
     EXPECT_EQ(form->State.RepeatMode, 1);
-    QTest::keyClick(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier);
+    // Shift+n types "N" (the test library would send the text "n" with Shift held).
+    DeliverKey(form->BtnPlay, Qt::Key_N, Qt::ShiftModifier, QStringLiteral("N"), 100);
     EXPECT_EQ(form->State.RepeatMode, 1);
+}
+
+// Separate keys that share an event address and a millisecond are separate keys.
+TEST_F(KeysMenusTest, KeysInTheSameMillisecondAreAllPreviewed) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(0);
+    form->show();
+    DeliverKey(form->MP3_List, Qt::Key_1, {}, QStringLiteral("1"), 5000);
+    DeliverKey(form->MP3_List, Qt::Key_2, {}, QStringLiteral("2"), 5000);
+    EXPECT_EQ(form->State.ThemeIndex, 2);
+    DeliverKey(form->BtnPlay, Qt::Key_N, {}, QStringLiteral("n"), 6000);
+    DeliverKey(form->BtnPlay, Qt::Key_N, {}, QStringLiteral("n"), 6000);
+    EXPECT_EQ(form->State.RepeatMode, 0) << "toggled twice";
+    // A media key right after its Shift.
+    DeliverKey(form->MP3_List, Qt::Key_MediaTogglePlayPause, {}, {}, 7000);
+    ASSERT_EQ(Mode(), ModePlaying);
+    DeliverKey(form->MP3_List, Qt::Key_Shift, Qt::ShiftModifier, {}, 8000);
+    DeliverKey(form->MP3_List, Qt::Key_MediaPause, Qt::ShiftModifier, {}, 8000);
+    EXPECT_EQ(Mode(), ModePaused);
+}
+
+// With Alt or Ctrl held a letter is no command; Shift leaves media keys working.
+TEST_F(KeysMenusTest, AltOrCtrlLettersAreNoCommands) {
+    AddTracks(2);
+    form->show();
+    for (Qt::KeyboardModifier held : {Qt::AltModifier, Qt::ControlModifier}) {
+        SCOPED_TRACE(held == Qt::AltModifier ? "Alt" : "Ctrl");
+        QTest::keyClick(form->MP3_List, Qt::Key_H, held);
+        QTest::keyClick(form->MP3_List, Qt::Key_C, held);
+        QTest::keyClick(form->MP3_List, Qt::Key_N, held);
+        QTest::keyClick(form->MP3_List, Qt::Key_3, held);
+        QTest::keyClick(form->MP3_List, Qt::Key_E, held);
+        Pump(20);
+        EXPECT_TRUE(modals.Boxes().empty()) << "no About box";
+        EXPECT_EQ(form->RowCount(), 2) << "the list is not cleared";
+        EXPECT_EQ(form->State.RepeatMode, 0);
+        EXPECT_EQ(form->State.ThemeIndex, 0);
+        EXPECT_FALSE(form->Closed());
+    }
+    QTest::keyClick(form->MP3_List, Qt::Key_N);
+    EXPECT_EQ(form->State.RepeatMode, 1) << "the bare letter still is";
+}
+
+// Back from the tray (hidden, not minimised) the title is the program's name again.
+TEST_F(KeysMenusTest, ShownFromHiddenTheTitleIsTheProgramsName) {
+    form->show();
+    form->hide();
+    form->SetApplicationTitle(QStringLiteral("Time: 0:42"));
+    EXPECT_EQ(form->windowTitle(), "Time: 0:42");
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Tunewick");
+    form->hide();
+    EXPECT_EQ(form->windowTitle(), "Time: 0:42");
+}
+
+// The tray's icon is there even when no icon theme holds the program's icon.
+TEST_F(KeysMenusTest, ProgramIconWithoutAnInstalledTheme) {
+    ASSERT_FALSE(QIcon::hasThemeIcon(QStringLiteral("tunewick")));
+    const QIcon icon = TFrmMain::ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(22, 22).toImage();
+    ASSERT_FALSE(image.isNull());
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(opaque, 22 * 22 / 4);
 }
 
 TEST_F(KeysMenusTest, AppCommandsAndTheirLimits) {
@@ -182,6 +257,8 @@ TEST_F(KeysMenusTest, MinimiseWithoutTrayMinimisesAndAddsNoIcon) {
 TEST_F(KeysMenusTest, TrayExitWritesTheConfiguration) {
     form->Volume->SetPosition(3);
     form->SPop_Exit->trigger();
+    EXPECT_FALSE(form->Closed()) << "acts after the menu has unwound";
+    Pump(10);
     EXPECT_TRUE(form->Closed());
     EXPECT_NE(ReadConfig().find("VOL=3\r\n"), std::string::npos);
 }

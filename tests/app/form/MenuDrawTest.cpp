@@ -6,10 +6,16 @@
 
 #include "Fonts.h"
 #include "FormFixture.h"
+#include "OwnerDrawMenu.h"
 
 namespace {
 TColor At(const QImage& image, int x, int y) {
     return RgbToColor(image.pixel(x, y));
+}
+
+// The width of the frame around a menu's item area.
+int Edge(QMenu* menu) {
+    return static_cast<OwnerDrawMenu*>(menu)->FrameWidth();
 }
 
 TRect ItemRect(QMenu* menu, QAction* item) {
@@ -75,7 +81,7 @@ TEST_F(MenuDrawTest, HighlightAndBackgroundFollowTheTheme) {
         QMenu* menu;
         QAction* highlighted;
         QAction* other;
-        int fillLeft;  // absolute x where the background (and frame) start
+        int fillLeft;  // x on the item area where the background (and frame) start
     };
     const std::vector<Case> cases = {
         {form->SPop, form->SPop_Play, form->SPop_Stop, 25},
@@ -101,21 +107,22 @@ TEST_F(MenuDrawTest, HighlightAndBackgroundFollowTheTheme) {
             const QImage image = Show(c.menu, c.highlighted);
             const TRect r = ItemRect(c.menu, c.highlighted);
             const int mid = (r.Top + r.Bottom) / 2;
+            const int fillLeft = Edge(c.menu) + c.fillLeft;
             EXPECT_EQ(At(image, r.Right - 3, r.Top + 2), Face());
-            EXPECT_EQ(At(image, c.fillLeft + 1, r.Top + 1), Face());
-            for (int x = c.fillLeft; x < r.Right; ++x) {
+            EXPECT_EQ(At(image, fillLeft + 1, r.Top + 1), Face());
+            for (int x = fillLeft; x < r.Right; ++x) {
                 EXPECT_EQ(At(image, x, r.Top), clBlack) << x;
                 EXPECT_EQ(At(image, x, r.Bottom - 1), clBlack) << x;
             }
-            EXPECT_EQ(At(image, c.fillLeft, mid), clBlack);
+            EXPECT_EQ(At(image, fillLeft, mid), clBlack);
             EXPECT_EQ(At(image, r.Right - 1, mid), clBlack);
             if (c.fillLeft > 0) {
-                EXPECT_NE(At(image, c.fillLeft - 1, r.Top + 1), Face());
+                EXPECT_NE(At(image, fillLeft - 1, r.Top + 1), Face());
             }
 
             const TRect o = ItemRect(c.menu, c.other);
             EXPECT_EQ(At(image, o.Right - 3, o.Top + 2), Items());
-            EXPECT_EQ(At(image, c.fillLeft, o.Top), Items()) << "no frame when not highlighted";
+            EXPECT_EQ(At(image, fillLeft, o.Top), Items()) << "no frame when not highlighted";
             EXPECT_EQ(At(image, o.Right - 1, o.Top + 1), Items());
             c.menu->hide();
         }
@@ -215,8 +222,8 @@ TEST_F(MenuDrawTest, ExitShowsItsMnemonicUnderlined) {
         for (int x = end; x < r.Right; ++x) ASSERT_EQ(At(image, x, y), Items()) << x << "," << y;
 }
 
-// Items start at the menu's left edge and are wide enough for the caption, trailing
-// blanks included, from the handler's caption edge.
+// Items start at the menu's left edge (inside the frame of the list's menus) and are wide enough
+// for the caption, trailing blanks included, from the handler's caption edge.
 TEST_F(MenuDrawTest, ItemsFitTheirCaptionsWithTrailingBlanks) {
     struct Case {
         QMenu* menu;
@@ -240,13 +247,47 @@ TEST_F(MenuDrawTest, ItemsFitTheirCaptionsWithTrailingBlanks) {
         Show(c.menu);
         for (QAction* a : c.menu->actions()) {
             const TRect r = ItemRect(c.menu, a);
-            EXPECT_EQ(r.Left, 0);
-            EXPECT_EQ(r.Width(), c.menu->width());
+            EXPECT_EQ(r.Left, Edge(c.menu));
+            EXPECT_EQ(r.Width(), c.menu->width() - 2 * Edge(c.menu));
             EXPECT_GE(r.Height(), fm.height());
         }
         EXPECT_GE(c.menu->width(), c.captionLeft + fm.horizontalAdvance(caption));
         c.menu->hide();
     }
+}
+
+// The menus opened over the list have a one-pixel edge in the theme's border colour all
+// round, outside the items, whose drawing keeps its coordinates; the tray's menus have none.
+TEST_F(MenuDrawTest, ListMenusHaveAnEdgeInTheThemesBorderColour) {
+    for (std::uint8_t theme : {0, 2}) {
+        form->SelectTheme(theme);
+        const TColor border = ResolveColor(form->MP3_List->ColorBorder());
+        ASSERT_NE(border, Items());
+        for (QMenu* menu :
+             {form->PPop, form->PPop_OptionsMenu, form->PPop_CTMenu, form->PPop_HlpMenu}) {
+            SCOPED_TRACE(menu->objectName().toStdString() + " theme " + std::to_string(theme));
+            ASSERT_EQ(Edge(menu), 1);
+            const QImage image = Show(menu, menu->actions().first());
+            const int w = image.width(), h = image.height();
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(At(image, x, 0), border) << x;
+                ASSERT_EQ(At(image, x, h - 1), border) << x;
+            }
+            for (int y = 0; y < h; ++y) {
+                ASSERT_EQ(At(image, 0, y), border) << y;
+                ASSERT_EQ(At(image, w - 1, y), border) << y;
+            }
+            // The highlighted first item's black frame starts just inside the edge.
+            const TRect first = ItemRect(menu, menu->actions().first());
+            EXPECT_EQ(first.Left, 1);
+            EXPECT_EQ(first.Top, 1);
+            EXPECT_EQ(At(image, 1, 1), clBlack);
+            EXPECT_EQ(At(image, first.Right - 1, first.Top + 1), clBlack);
+            menu->hide();
+        }
+    }
+    for (QMenu* menu : {form->SPop, form->SPop_VolMenu, form->SPop_ActionsMenu})
+        EXPECT_EQ(Edge(menu), 0) << menu->objectName().toStdString();
 }
 
 // The menu keeps its keyboard navigation, and the painted highlight follows it.
