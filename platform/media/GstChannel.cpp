@@ -10,11 +10,12 @@
 #include <QObject>
 #include <filesystem>
 
+#include "GstTags.h"
 #include "MpegAudioLength.h"
 
 namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
-constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI loads a large sound font
+constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI may load a large sound bank
 constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime kDiscoverTimeout = 3 * GST_SECOND;
 
@@ -129,6 +130,7 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
     channel->receiver_ = receiver;
     channel->sink_ = std::move(sink);
     if (!channel->Preroll(path, sinkDescription)) return nullptr;
+    channel->tags_ = ReadTrackTags(channel->playbin_.get());
     channel->Listen();
     return channel;
 }

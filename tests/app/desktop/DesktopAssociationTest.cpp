@@ -154,8 +154,10 @@ TEST(RegisterFileType, WritesAValidAssociation) {
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.twk\"/>"));
 
     const QString entry = QString::fromUtf8(XdgHome::Read(DesktopFile(home)));
-    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tunewick\n",
-                             "\nIcon=tunewick\n", "\nMimeType=application/x-tunewick-playlist;\n"})
+    for (const char* line :
+         {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tunewick\n", "\nIcon=tunewick\n",
+          "\nMimeType=application/x-tunewick-playlist;audio/mpeg;", ";audio/flac;",
+          ";audio/x-opus+ogg;", ";audio/mp4;", ";audio/aac;"})
         EXPECT_TRUE(entry.contains(line)) << line;
 
     EXPECT_EQ(XdgHome::Read(home.Config() + "/mimeapps.list"),
