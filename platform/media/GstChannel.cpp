@@ -10,6 +10,7 @@
 #include <QObject>
 #include <filesystem>
 
+#include "GstSoundBank.h"
 #include "GstTags.h"
 #include "MpegAudioLength.h"
 
@@ -172,6 +173,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
                  "audio-sink", audioSink, nullptr);
     if (!GiveDiscardingSinks(playbin)) return false;
     bus_ = BusRef(gst_element_get_bus(playbin));
+    UseCompactSoundBank(playbin);
     ApplyVolume();
 
     const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
