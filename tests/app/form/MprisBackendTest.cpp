@@ -39,7 +39,7 @@ class MprisBackendTest : public FormFixture {
         FormFixture::TearDown();
     }
     void DoubleClick(int row) {
-        ListMouseY = 50;
+        form->State.ListMouseY = 50;
         form->MP3_List->SetItemIndex(row);
         form->MP3_ListDblClick();
     }
@@ -93,7 +93,7 @@ TEST_F(MprisBackendTest, ClosedDeviceShowsNoTags) {
     DoubleClick(0);
     const QString cover = LocalFile(backend->ArtUrl());
     ASSERT_TRUE(QFile::exists(cover));
-    MediaPlayer->Close();
+    form->State.MediaPlayer->Close();
     EXPECT_EQ(backend->TrackTitle(), "tagged.f");
     EXPECT_TRUE(backend->ArtUrl().isEmpty());
     EXPECT_FALSE(QFile::exists(cover));
