@@ -4,7 +4,8 @@
 
 namespace {
 // The order of BenchMedia::Kinds(), which numbers the playback runs.
-const QStringList kKinds{"mp3 (no header)", "mp3 (Xing)", "mp2", "wav", "wma", "ogg", "mid"};
+const QStringList kKinds{
+    "mp3 (no header)", "mp3 (Xing)", "mp2", "wav", "wma", "ogg", "flac", "opus", "m4a", "mid"};
 
 BenchFigure AtMost(const QString& key, const QString& label, const QString& unit, double limit,
                    const QString& note = {}) {
@@ -21,8 +22,8 @@ BenchFigure Info(const QString& key, const QString& label, const QString& unit) 
 const std::vector<BenchFigure>& BenchFigures::All() {
     static const std::vector<BenchFigure> figures = [] {
         std::vector<BenchFigure> f;
-        f.push_back(AtMost("process/startup_mapped_ms",
-                           "start-up to window mapped [process, Xvfb]", "ms", 80));
+        f.push_back(AtMost("process/startup_mapped_ms", "start-up to window mapped [process, Xvfb]",
+                           "ms", 80));
         f.push_back(
             AtMost("process/startup_ms", "start-up to first paint [process, Xvfb]", "ms", 80));
         f.push_back(Info("process/startup_rss_mb", "peak memory, start-up [process]", "MB"));
@@ -33,11 +34,15 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                            "CPU per minute, mp3 playing, window minimised [process, Xvfb]", "s/min",
                            1.2, "2 % of a core"));
         f.push_back(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 60));
+        f.push_back(Info("process/play_mid_rss_mb", "peak memory, MIDI playing [process]", "MB"));
+        f.push_back(AtMost("process/play_mid_extra_mb",
+                           "peak memory, MIDI playing less mp3 playing [process]", "MB", 30));
         for (int i = 0; i < kKinds.size(); ++i) {
             const QString key = "playback/double_click/" + QString::number(i);
             const QString label = "double-click -> audible, " + kKinds[i];
+            // The synthesiser loads its sound bank on every open.
             if (kKinds[i] == "mid")
-                f.push_back(Info(key, label, "ms"));
+                f.push_back(AtMost(key, label, "ms", 150));
             else
                 f.push_back(AtMost(key, label, "ms", 35));
         }

@@ -21,6 +21,9 @@ std::string ChainFor(const std::string& kind) {
     if (kind == "wav") return "wavenc";
     if (kind == "wma") return "avenc_wmav2 ! asfmux";
     if (kind == "ogg") return "vorbisenc ! oggmux";
+    if (kind == "flac") return "flacenc";
+    if (kind == "opus") return "audioresample ! opusenc ! oggmux";
+    if (kind == "m4a") return "avenc_aac ! mp4mux";
     return {};
 }
 
@@ -30,8 +33,8 @@ void PutBigEndian(std::string& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 const std::vector<std::string>& BenchMedia::Kinds() {
-    static const std::vector<std::string> kinds{"mp3-cbr", "mp3", "mp2", "wav",
-                                                "wma",     "ogg", "mid"};
+    static const std::vector<std::string> kinds{"mp3-cbr", "mp3",  "mp2",  "wav", "wma",
+                                                "ogg",     "flac", "opus", "m4a", "mid"};
     return kinds;
 }
 

@@ -49,7 +49,9 @@ void Configure(CentredFileDialog& dialog, int kind, const char* folder) {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFiles);
             dialog.setNameFilters(
-                {QString::fromLatin1("All Supported Files (*.mp3 *.mp2 *.wav *.wma *.mid *.ogg)")});
+                {QString::fromLatin1("All Supported Files (*.mp3 *.mp2 *.wav *.wma *.mid *.ogg "
+                                     "*.flac *.opus *.oga *.m4a *.aac)"),
+                 QString::fromLatin1("FLAC, Opus and AAC (*.flac *.opus *.oga *.m4a *.aac)")});
             break;
         case 2:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MediaDevice.h"
+#include "TrackTags.h"
 
 enum TMPDeviceTypes : std::uint8_t {
     dtAutoSelect = 0,
@@ -49,6 +50,8 @@ class TMciPlayer {
     std::uint32_t Position();
     DeviceMode Mode();
     void SetVolume(std::int16_t value);
+    // The open file's tags, read while it opened; empty when no file is open.
+    const TrackTags& Tags() const;
 
     MediaDevice& Device() { return *device_; }
 

@@ -96,6 +96,47 @@ if [ "${1:-}" = "--process-figures" ]; then
     return 0
   }
   for _ in $(seq "$CPU_RUNS"); do cpu_run shown; cpu_run hidden; done
+
+  # Peak memory while a playlist's track plays for a few seconds; prints it in MB, or
+  # nothing when the track did not start.
+  mem_run() {  # $1: playlist
+    local pid="" status="" tpid
+    /usr/bin/time -v -o "$WORK/mem.time" "$PROG" "$1" 2>"$WORK/mem.err" &
+    tpid=$!
+    for _ in $(seq 100); do
+      pid="$(pgrep -P "$tpid" || true)"
+      [ -n "$pid" ] && playerctl -p tunewick status >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    playerctl -p tunewick next >/dev/null 2>&1 || true
+    for _ in $(seq 100); do
+      status="$(playerctl -p tunewick status 2>/dev/null || true)"
+      [ "$status" = Playing ] && break
+      sleep 0.1
+    done
+    [ "$status" = Playing ] && sleep 5
+    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
+      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
+    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$tpid" 2>/dev/null; then
+      [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    fi
+    wait "$tpid" || true
+    [ "$status" = Playing ] && peak_mb "$WORK/mem.time"
+    return 0
+  }
+  # MIDI against mp3 in turns, so both see the same machine.
+  for _ in $(seq "$CPU_RUNS"); do
+    mp3="$(mem_run "$WORK/long.m3u")"
+    mid="$(mem_run "$WORK/long-mid.m3u")"
+    if [ -n "$mp3" ] && [ -n "$mid" ]; then
+      printf 'process/play_mid_rss_mb\t%s\n' "$mid" >>"$SAMPLES"
+      awk -v a="$mid" -v b="$mp3" \
+        'BEGIN { printf "process/play_mid_extra_mb\t%.1f\n", a - b }' >>"$SAMPLES"
+    else
+      printf 'process/play_mid_extra_mb\tdid not start playing\n' >>"$SAMPLES"
+    fi
+  done
   exit 0
 fi
 
@@ -137,6 +178,20 @@ gst-launch-1.0 -q audiotestsrc num-buffers=900 samplesperbuffer=4410 volume=0.4 
   ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc ! xingmux \
   ! filesink location="$WORK/media/long.mp3"
 printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mp3" >"$WORK/long.m3u"
+# 60 piano quarter notes at 120 bpm (30 s), one track of a format-0 MIDI file.
+byte() { printf "\\x$(printf %02x "$1")"; }
+{
+  printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk'
+  len=$((14 + 8 * 60))
+  byte $((len >> 24 & 255)); byte $((len >> 16 & 255)); byte $((len >> 8 & 255)); byte $((len & 255))
+  printf '\x00\xff\x51\x03\x07\xa1\x20\x00\xc0\x00'
+  for i in $(seq 0 59); do
+    key=$((60 + i % 12))
+    printf '\x00\x90'; byte "$key"; printf '\x64\x60\x80'; byte "$key"; printf '\x40'
+  done
+  printf '\x00\xff\x2f\x00'
+} >"$WORK/media/long.mid"
+printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mid" >"$WORK/long-mid.m3u"
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" --process-figures "$WORK"
 
 echo

@@ -9,7 +9,7 @@ PACKAGES="
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
-  fluid-soundfont-gm
+  fluid-soundfont-gm timgm6mb-soundfont
   fonts-dejavu-core fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <cctype>
 
+#include "AudioFileTypes.h"
+
 namespace {
 
 constexpr int kToolTimeoutMs = 10000;
@@ -19,6 +21,13 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.write(bytes);
     return out.commit();
+}
+
+// "type;type;..." of every audio type the player takes.
+std::string AudioMimeList() {
+    std::string list;
+    for (std::string_view type : AudioMimeTypes()) (list += type) += ';';
+    return list;
 }
 
 bool IsPlainExtension(const std::string& ext) {
@@ -118,7 +127,7 @@ bool WriteDesktopEntry(const std::string& programPath) {
                               "Terminal=false\n"
                               "Categories=AudioVideo;Audio;Player;\n"
                               "MimeType=" +
-                              kPlayerMimeTypes + "\n";
+                              std::string(kPlayerMimeTypes) + AudioMimeList() + "\n";
     return WriteWhole(
         QString::fromStdString(UserDataFolder()) + "/applications/" + QLatin1String(kDesktopId),
         QByteArray::fromStdString(entry));

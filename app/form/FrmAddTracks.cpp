@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <array>
 
+#include "AudioFileTypes.h"
 #include "FormState.h"
 #include "PlayList.h"
 #include "TFrmMain.h"
@@ -75,7 +76,7 @@ void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         // The extension is compared as dropped: case matters, cut to five characters.
         const std::string ext = ExtensionOf(path).substr(0, 5);
-        if (IsOneOf(ext, {".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid"})) {
+        if (IsAudioExtension(ext)) {
             if (HasTrackPath(State.TrackList, path))
                 duplicate = true;
             else

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "AppCommand.h"
 #include "FormState.h"
+#include "MediaDevice.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinTrackBar.h"
@@ -34,7 +36,18 @@ int FrmMprisBackend::TrackIndex() const {
     return form_.State.CurrentTrack;
 }
 
+const TrackTags* FrmMprisBackend::CurrentTags() const {
+    const FormState& state = form_.State;
+    if (!state.MediaPlayer || !HasTrack() || state.MediaPlayer->Mode() == ModeNotReady)
+        return nullptr;
+    // After a row was removed, the open file may no longer be the current track's.
+    if (state.MediaPlayer->FileName != state.TrackRecord(state.CurrentTrack).Path) return nullptr;
+    return &state.MediaPlayer->Tags();
+}
+
 QString FrmMprisBackend::TrackTitle() const {
+    if (const TrackTags* tags = CurrentTags(); tags && !tags->title.empty())
+        return QString::fromStdString(tags->title);
     const std::string& name = form_.State.TrackRecord(form_.State.CurrentTrack).Name;
     const std::string title = !name.empty() && name[0] == ' ' ? name.substr(1) : name;
     return QString::fromLocal8Bit(title.data(), qsizetype(title.size()));
@@ -42,6 +55,36 @@ QString FrmMprisBackend::TrackTitle() const {
 
 QByteArray FrmMprisBackend::TrackPath() const {
     return QByteArray::fromStdString(form_.State.TrackRecord(form_.State.CurrentTrack).Path);
+}
+
+QStringList FrmMprisBackend::TrackArtists() const {
+    QStringList artists;
+    if (const TrackTags* tags = CurrentTags())
+        for (const std::string& artist : tags->artists) artists << QString::fromStdString(artist);
+    return artists;
+}
+
+QString FrmMprisBackend::TrackAlbum() const {
+    const TrackTags* tags = CurrentTags();
+    return tags ? QString::fromStdString(tags->album) : QString();
+}
+
+int FrmMprisBackend::TrackNumber() const {
+    const TrackTags* tags = CurrentTags();
+    return tags ? int(std::min<std::uint32_t>(tags->trackNumber, std::numeric_limits<int>::max()))
+                : 0;
+}
+
+QString FrmMprisBackend::ArtUrl() const {
+    const TrackTags* tags = CurrentTags();
+    if (!tags) {
+        cover_.Clear();
+        return {};
+    }
+    // One open of one file: a reopened track gets a new id, so its cover is written anew.
+    const QString key = QString::number(form_.State.MediaPlayer->DeviceId()) + '/' +
+                        QString::fromLatin1(TrackPath());
+    return cover_.Show(key, tags->cover, tags->coverType);
 }
 
 qint64 FrmMprisBackend::LengthUs() const {

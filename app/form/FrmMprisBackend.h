@@ -1,7 +1,10 @@
 #pragma once
 // The main form as the desktop's media-player backend: every call runs the form's own
 // handlers, the same paths as the media keys.
+#include "CoverArtFile.h"
 #include "MprisBackend.h"
+
+struct TrackTags;
 
 class TFrmMain;
 
@@ -14,6 +17,10 @@ class FrmMprisBackend : public MprisBackend {
     int TrackIndex() const override;
     QString TrackTitle() const override;
     QByteArray TrackPath() const override;
+    QStringList TrackArtists() const override;
+    QString TrackAlbum() const override;
+    int TrackNumber() const override;
+    QString ArtUrl() const override;
     qint64 LengthUs() const override;
     qint64 PositionUs() const override;
     double Volume() const override;
@@ -29,5 +36,10 @@ class FrmMprisBackend : public MprisBackend {
     void Quit() override;
 
   private:
+    // The tags of the current track while the device holds it open; null otherwise.
+    const TrackTags* CurrentTags() const;
+
     TFrmMain& form_;
+    // Follows the current track whenever the metadata is read.
+    mutable CoverArtFile cover_;
 };

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <chrono>
 
+#include "AudioFileTypes.h"
 #include "CopyDataChannel.h"
 #include "FormState.h"
 #include "FrmMprisBackend.h"
@@ -227,8 +228,15 @@ void TFrmMain::FormCreate() {
     SyncVolumeMenu();
 
     if (!State.CommandLineArgs.empty()) {
-        State.CommandLineLoad = 1;
-        BtnLoadClick();
+        // An audio file opened from the desktop joins the list as a dropped one would;
+        // anything else is taken as a playlist.
+        const std::string& last = State.CommandLineArgs.back();
+        if (IsAudioExtension(ExtensionOf(last).substr(0, 5))) {
+            WMDropFiles({last});
+        } else {
+            State.CommandLineLoad = 1;
+            BtnLoadClick();
+        }
     }
     // What the first paint need not wait for runs after it, or after a moment when the
     // window starts hidden.

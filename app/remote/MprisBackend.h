@@ -3,6 +3,7 @@
 // implements it; every call arrives on the UI thread.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class MprisBackend {
@@ -12,8 +13,14 @@ class MprisBackend {
     virtual QString PlaybackStatus() const = 0;  // "Playing", "Paused" or "Stopped"
     virtual bool HasTrack() const = 0;
     virtual int TrackIndex() const = 0;
-    virtual QString TrackTitle() const = 0;    // the display name, without its leading blank
+    // The file's title tag, else the display name without its leading blank.
+    virtual QString TrackTitle() const = 0;
     virtual QByteArray TrackPath() const = 0;  // the path's bytes, in no encoding
+    // From the open file's tags: empty (0) when it carries none.
+    virtual QStringList TrackArtists() const = 0;
+    virtual QString TrackAlbum() const = 0;
+    virtual int TrackNumber() const = 0;
+    virtual QString ArtUrl() const = 0;  // a file URL of the cover picture
     virtual qint64 LengthUs() const = 0;
     virtual qint64 PositionUs() const = 0;
     virtual double Volume() const = 0;  // 0..1

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "AudioFileTypes.h"
 #include "MprisBackend.h"
 #include "MprisService.h"
 
@@ -9,8 +10,10 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 QStringList MprisRootAdaptor::SupportedMimeTypes() const {
-    return {"audio/mpeg", "audio/x-wav", "audio/x-ms-wma",
-            "audio/midi", "audio/ogg",   "audio/x-vorbis+ogg"};
+    QStringList types;
+    for (std::string_view type : AudioMimeTypes())
+        types << QString::fromLatin1(type.data(), qsizetype(type.size()));
+    return types;
 }
 
 void MprisRootAdaptor::Raise() {

@@ -80,6 +80,14 @@ QVariantMap MprisService::Metadata() const {
     map.insert("xesam:title", backend_.TrackTitle());
     map.insert("xesam:url", FileUrl(backend_.TrackPath()));
     map.insert("mpris:length", qlonglong(backend_.LengthUs()));
+    // Keys the file's tags do not fill are left out, as MPRIS asks.
+    if (const QStringList artists = backend_.TrackArtists(); !artists.isEmpty())
+        map.insert("xesam:artist", artists);
+    if (const QString album = backend_.TrackAlbum(); !album.isEmpty())
+        map.insert("xesam:album", album);
+    if (const int number = backend_.TrackNumber(); number > 0)
+        map.insert("xesam:trackNumber", number);
+    if (const QString art = backend_.ArtUrl(); !art.isEmpty()) map.insert("mpris:artUrl", art);
     return map;
 }
 

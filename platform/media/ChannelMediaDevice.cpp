@@ -127,6 +127,12 @@ void ChannelMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
     e->channel->SetVolume(volume_);
 }
 
+const TrackTags& ChannelMediaDevice::Tags(std::uint16_t id) {
+    static const TrackTags none;
+    const Entry* e = Find(id);
+    return e ? e->channel->Tags() : none;
+}
+
 ChannelMediaDevice::Entry* ChannelMediaDevice::Find(std::uint16_t id) {
     const auto it = entries_.find(id);
     return it == entries_.end() ? nullptr : &it->second;

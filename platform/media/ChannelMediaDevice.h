@@ -23,6 +23,7 @@ class ChannelMediaDevice : public MediaDevice {
     std::uint32_t Position(std::uint16_t id) override;
     std::uint8_t Mode(std::uint16_t id) override;
     void SetVolume(std::uint16_t id, std::int32_t value) override;
+    const TrackTags& Tags(std::uint16_t id) override;
 
   protected:
     // A prerolled channel for path at volume (0..1000), or null when it cannot be played.

@@ -10,11 +10,13 @@
 #include <QObject>
 #include <filesystem>
 
+#include "GstSoundBank.h"
+#include "GstTags.h"
 #include "MpegAudioLength.h"
 
 namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
-constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI loads a large sound font
+constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI may load a large sound bank
 constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime kDiscoverTimeout = 3 * GST_SECOND;
 
@@ -129,6 +131,7 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
     channel->receiver_ = receiver;
     channel->sink_ = std::move(sink);
     if (!channel->Preroll(path, sinkDescription)) return nullptr;
+    channel->tags_ = ReadTrackTags(channel->playbin_.get());
     channel->Listen();
     return channel;
 }
@@ -170,6 +173,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
                  "audio-sink", audioSink, nullptr);
     if (!GiveDiscardingSinks(playbin)) return false;
     bus_ = BusRef(gst_element_get_bus(playbin));
+    UseCompactSoundBank(playbin);
     ApplyVolume();
 
     const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);

@@ -26,6 +26,7 @@ class GstChannel : public MediaChannel {
     bool Position(std::uint32_t& ms) const override;
     void SetVolume(std::int32_t value) override;
     std::uint32_t Serial() const override { return serial_.load(); }
+    const TrackTags& Tags() const override { return tags_; }
 
   private:
     void DrainBus() const;
@@ -40,6 +41,7 @@ class GstChannel : public MediaChannel {
     QObject* receiver_ = nullptr;
     EndSink sink_;
     std::uint32_t length_ = 0;
+    TrackTags tags_;  // read once the preroll is done
     std::int32_t volume_ = 1000;
     // The volume the held (prerolled) audio went through; Start re-prerolls when the
     // volume changed while halted, so the first moments play at the new volume.

@@ -22,8 +22,9 @@ std::string Trim(const std::string& s) {
 
 const std::map<std::string, std::string>& BuiltIn() {
     static const std::map<std::string, std::string> table{
-        {"mp3", "MPEGVideo"}, {"mp2", "MPEGVideo"}, {"wma", "MPEGVideo"},
-        {"ogg", "MPEGVideo"}, {"wav", "WaveAudio"}, {"mid", "Sequencer"},
+        {"mp3", "MPEGVideo"},  {"mp2", "MPEGVideo"},  {"wma", "MPEGVideo"}, {"ogg", "MPEGVideo"},
+        {"flac", "MPEGVideo"}, {"opus", "MPEGVideo"}, {"oga", "MPEGVideo"}, {"m4a", "MPEGVideo"},
+        {"aac", "MPEGVideo"},  {"wav", "WaveAudio"},  {"mid", "Sequencer"},
     };
     return table;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The extension table that picks a media device type from a file name: built-in entries
-// (mp3, mp2, wma, ogg -> MPEGVideo; wav -> WaveAudio; mid -> Sequencer) overridden and
-// extended by "ext=Type" lines in the registry's table file (MciExtensionTablePath()). The
-// file is read on first use and again only when its modification time or size changes.
+// (mp3, mp2, wma, ogg, flac, opus, oga, m4a, aac -> MPEGVideo; wav -> WaveAudio;
+// mid -> Sequencer) overridden and extended by "ext=Type" lines in the registry's table file
+// (MciExtensionTablePath()). The file is read on first use and again only when its
+// modification time or size changes.
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "TrackTags.h"
+
 class MediaChannel {
   public:
     // Reports the end of the stream (failed: a stream error) on the device's thread.
@@ -23,4 +25,6 @@ class MediaChannel {
     virtual void SetVolume(std::int32_t value) = 0;  // 0..1000
     // Counts seeks; an end reported under an older serial is stale.
     virtual std::uint32_t Serial() const = 0;
+    // What the file's tags said, read while it opened; fixed for the channel's life.
+    virtual const TrackTags& Tags() const = 0;
 };

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-SimChannel::SimChannel(std::uint32_t length, EndSink sink, std::function<void(SimChannel*)> onGone)
-    : length_(length), sink_(std::move(sink)), onGone_(std::move(onGone)) {}
+SimChannel::SimChannel(std::uint32_t length, TrackTags tags, EndSink sink,
+                       std::function<void(SimChannel*)> onGone)
+    : length_(length), tags_(std::move(tags)), sink_(std::move(sink)), onGone_(std::move(onGone)) {}
 
 SimChannel::~SimChannel() {
     if (onGone_) onGone_(this);

@@ -8,7 +8,8 @@
 class SimChannel : public MediaChannel {
   public:
     // onGone runs from the destructor, so the owner stops advancing this channel.
-    SimChannel(std::uint32_t length, EndSink sink, std::function<void(SimChannel*)> onGone);
+    SimChannel(std::uint32_t length, TrackTags tags, EndSink sink,
+               std::function<void(SimChannel*)> onGone);
     ~SimChannel() override;
 
     std::uint32_t Length() const override { return length_; }
@@ -18,6 +19,7 @@ class SimChannel : public MediaChannel {
     bool Position(std::uint32_t& ms) const override;
     void SetVolume(std::int32_t value) override { volume_ = value; }
     std::uint32_t Serial() const override { return serial_; }
+    const TrackTags& Tags() const override { return tags_; }
 
     void Advance(std::uint32_t ms);
     void Fail() { sink_(serial_, true); }
@@ -26,6 +28,7 @@ class SimChannel : public MediaChannel {
 
   private:
     std::uint32_t length_;
+    TrackTags tags_;
     EndSink sink_;
     std::function<void(SimChannel*)> onGone_;
     std::uint32_t position_ = 0;

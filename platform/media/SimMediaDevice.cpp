@@ -13,10 +13,12 @@ std::unique_ptr<MediaChannel> SimMediaDevice::CreateChannel(const std::string& p
                                                             MediaChannel::EndSink sink) {
     const auto it = files_.find(path);
     if (it == files_.end()) return nullptr;
-    auto channel = std::make_unique<SimChannel>(it->second, std::move(sink), [this](SimChannel* c) {
+    auto onGone = [this](SimChannel* c) {
         channels_.erase(std::remove(channels_.begin(), channels_.end(), c), channels_.end());
         std::erase_if(byId_, [c](const auto& entry) { return entry.second == c; });
-    });
+    };
+    auto channel = std::make_unique<SimChannel>(it->second.length, it->second.tags, std::move(sink),
+                                                std::move(onGone));
     channel->SetVolume(volume);
     channels_.push_back(channel.get());
     opening_ = channel.get();

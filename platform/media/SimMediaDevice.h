@@ -15,7 +15,10 @@ class SimMediaDevice : public ChannelMediaDevice {
     SimMediaDevice() = default;
     ~SimMediaDevice() override;
 
-    void AddFile(const std::string& path, std::uint32_t lengthMs) { files_[path] = lengthMs; }
+    // A file of lengthMs whose opened channel reports tags.
+    void AddFile(const std::string& path, std::uint32_t lengthMs, TrackTags tags = {}) {
+        files_[path] = {lengthMs, std::move(tags)};
+    }
     void RemoveFile(const std::string& path) { files_.erase(path); }
     // Every running stream moves on by ms; those reaching their length end.
     void Advance(std::uint32_t ms);
@@ -43,7 +46,11 @@ class SimMediaDevice : public ChannelMediaDevice {
                                                 MediaChannel::EndSink sink) override;
 
   private:
-    std::map<std::string, std::uint32_t> files_;
+    struct File {
+        std::uint32_t length = 0;
+        TrackTags tags;
+    };
+    std::map<std::string, File> files_;
     std::map<std::uint16_t, SimChannel*> byId_;  // filled once Open has its id
     std::vector<SimChannel*> channels_;
     SimChannel* opening_ = nullptr;

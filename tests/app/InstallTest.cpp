@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "AudioFileTypes.h"
 
 namespace {
 
@@ -91,6 +94,21 @@ TEST_F(InstallTest, IconsInEverySize) {
         EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
     }
     EXPECT_TRUE(QFileInfo(At("share/icons/hicolor/scalable/apps/tunewick.svg")).isFile());
+}
+
+TEST_F(InstallTest, DesktopEntryOffersThePlayerForEveryAudioType) {
+    const QStringList entries =
+        QDir(At("share/applications")).entryList({"*.desktop"}, QDir::Files);
+    ASSERT_EQ(entries.size(), 1);
+    QFile file(At("share/applications/" + entries.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList types;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("MimeType="))
+            types = QString::fromUtf8(line.mid(9)).split(';', Qt::SkipEmptyParts);
+    for (std::string_view type : AudioMimeTypes())
+        EXPECT_TRUE(types.contains(QString::fromLatin1(type.data(), qsizetype(type.size()))))
+            << type;
 }
 
 TEST_F(InstallTest, DesktopDataValidates) {

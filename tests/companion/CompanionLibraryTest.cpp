@@ -139,7 +139,9 @@ struct DialogSetup {
 TEST_F(CompanionLibraryTest, EachDialogKindIsSetUpAndCancelsToCANC) {
     const DialogSetup setups[] = {
         {1,
-         {"All Supported Files (*.mp3 *.mp2 *.wav *.wma *.mid *.ogg)"},
+         {"All Supported Files (*.mp3 *.mp2 *.wav *.wma *.mid *.ogg *.flac *.opus *.oga *.m4a "
+          "*.aac)",
+          "FLAC, Opus and AAC (*.flac *.opus *.oga *.m4a *.aac)"},
          QFileDialog::ExistingFiles,
          QFileDialog::AcceptOpen,
          ""},

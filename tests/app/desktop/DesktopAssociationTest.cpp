@@ -154,8 +154,11 @@ TEST(RegisterFileType, WritesAValidAssociation) {
     EXPECT_TRUE(mime.contains("<glob pattern=\"*.twk\"/>"));
 
     const QString entry = QString::fromUtf8(XdgHome::Read(DesktopFile(home)));
-    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tunewick\n",
-                             "\nIcon=tunewick\n", "\nMimeType=application/x-tunewick-playlist;audio/x-mpegurl;application/vnd.apple.mpegurl;audio/x-scpls;\n"})
+    for (const char* line :
+         {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tunewick\n", "\nIcon=tunewick\n",
+          "\nMimeType=application/x-tunewick-playlist;audio/x-mpegurl;application/vnd.apple.mpegurl;"
+          "audio/x-scpls;audio/mpeg;",
+          ";audio/flac;", ";audio/x-opus+ogg;", ";audio/mp4;", ";audio/aac;"})
         EXPECT_TRUE(entry.contains(line)) << line;
 
     EXPECT_EQ(XdgHome::Read(home.Config() + "/mimeapps.list"),

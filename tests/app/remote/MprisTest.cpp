@@ -33,6 +33,10 @@ class TestBackend : public MprisBackend {
     int index = 3;
     QString title = "My Song";
     QByteArray path = "/music/a b/song.ogg";
+    QStringList artists;
+    QString album;
+    int trackNumber = 0;
+    QString artUrl;
     qint64 lengthUs = 180'000'000;
     qint64 positionUs = 5'000'000;
     double volume = 0.7;
@@ -43,6 +47,10 @@ class TestBackend : public MprisBackend {
     int TrackIndex() const override { return index; }
     QString TrackTitle() const override { return title; }
     QByteArray TrackPath() const override { return path; }
+    QStringList TrackArtists() const override { return artists; }
+    QString TrackAlbum() const override { return album; }
+    int TrackNumber() const override { return trackNumber; }
+    QString ArtUrl() const override { return artUrl; }
     qint64 LengthUs() const override { return lengthUs; }
     qint64 PositionUs() const override { return positionUs; }
     double Volume() const override { return volume; }
@@ -167,6 +175,28 @@ TEST_F(Mpris, PlayerctlReadsStatusAndMetadata) {
     EXPECT_EQ(Playerctl({"status"}), "Playing");
 }
 
+TEST_F(Mpris, TagsFillTheirKeysAndUntaggedTracksLeaveThemOut) {
+    const QVariantMap plain = service_->Metadata();
+    for (const char* key : {"xesam:artist", "xesam:album", "xesam:trackNumber", "mpris:artUrl"})
+        EXPECT_FALSE(plain.contains(key)) << key;
+
+    backend_.title = "Tagged Title";
+    backend_.artists = QStringList{"First Artist", "Second"};
+    backend_.album = "Älbum";
+    backend_.trackNumber = 7;
+    backend_.artUrl = "file:///run/user/1/tunewick/cover-1-1.png";
+    EXPECT_EQ(Playerctl({"metadata", "title"}), "Tagged Title");
+    EXPECT_EQ(Playerctl({"metadata", "artist"}), "First Artist, Second");
+    EXPECT_EQ(Playerctl({"metadata", "album"}), "Älbum");
+    EXPECT_EQ(Playerctl({"metadata", "xesam:trackNumber"}), "7");
+    EXPECT_EQ(Playerctl({"metadata", "mpris:artUrl"}), backend_.artUrl);
+    // The types MPRIS names: a list of artists, a 32-bit track number.
+    const QVariantMap metadata =
+        qdbus_cast<QVariantMap>(GetAll("org.mpris.MediaPlayer2.Player").value("Metadata"));
+    EXPECT_EQ(metadata.value("xesam:artist").toStringList(), backend_.artists);
+    EXPECT_EQ(metadata.value("xesam:trackNumber").typeId(), QMetaType::Int);
+}
+
 TEST_F(Mpris, PlayerctlDrivesTheBackend) {
     const struct {
         QStringList args;
@@ -200,7 +230,10 @@ TEST_F(Mpris, RootPropertiesAndMethods) {
     EXPECT_TRUE(root.value("CanRaise").toBool());
     EXPECT_FALSE(root.value("HasTrackList").toBool());
     EXPECT_EQ(root.value("SupportedUriSchemes").toStringList(), QStringList{"file"});
-    EXPECT_TRUE(root.value("SupportedMimeTypes").toStringList().contains("audio/mpeg"));
+    const QStringList types = root.value("SupportedMimeTypes").toStringList();
+    for (const char* type : {"audio/mpeg", "audio/ogg", "audio/midi", "audio/flac",
+                             "audio/x-opus+ogg", "audio/mp4", "audio/aac"})
+        EXPECT_TRUE(types.contains(type)) << type;
 
     Call("org.mpris.MediaPlayer2", "Raise", {});
     const QDBusMessage quit = Call("org.mpris.MediaPlayer2", "Quit", {});

@@ -268,6 +268,46 @@ TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
     EXPECT_NEAR(double(device_.Length(id)), TestMedia::kLengthMs, 100.0);
 }
 
+// What the preroll read of ID3v2 (mp3), Vorbis comments (FLAC, Ogg) and MP4 atoms (m4a)
+// stays with the open track, the cover where one was written; an untagged file and a
+// closed id have none.
+TEST_F(GstDeviceTest, TagsReadWhileOpeningStayWithTheTrack) {
+    const struct {
+        const char* file;
+        std::string chain;
+        bool cover;
+    } cases[] = {
+        {"id3.mp3", "lamemp3enc ! xingmux ! id3v2mux", true},
+        {"comments.flac", "flacenc", true},
+        {"comments.ogg", "vorbisenc ! oggmux", false},
+        {"atoms.m4a", TestMedia::AacEncoder() + " ! mp4mux", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Media().WriteTagged(c.file, c.chain, c.cover);
+        ASSERT_FALSE(path.empty()) << "could not be generated";
+        const std::uint16_t id = device_.Open(path, "");
+        ASSERT_NE(id, 0);
+        const TrackTags& tags = device_.Tags(id);
+        EXPECT_EQ(tags.title, TestMedia::kTagTitle);
+        EXPECT_EQ(tags.artists, std::vector<std::string>{TestMedia::kTagArtist});
+        EXPECT_EQ(tags.album, TestMedia::kTagAlbum);
+        EXPECT_EQ(tags.trackNumber, TestMedia::kTagTrackNumber);
+        EXPECT_EQ(tags.cover, c.cover ? TestMedia::CoverPng() : std::string());
+        EXPECT_EQ(tags.coverType, c.cover ? "image/png" : "");
+        EXPECT_NEAR(double(device_.Length(id)), TestMedia::kLengthMs, 100.0);
+        device_.Close(id);
+        EXPECT_TRUE(device_.Tags(id).title.empty());
+    }
+    const std::uint16_t plain = device_.Open(Media().Path("tone.wav"), "");
+    ASSERT_NE(plain, 0);
+    const TrackTags& none = device_.Tags(plain);
+    EXPECT_TRUE(none.title.empty() && none.artists.empty() && none.album.empty());
+    EXPECT_EQ(none.trackNumber, 0u);
+    EXPECT_TRUE(none.cover.empty());
+    EXPECT_TRUE(device_.Tags(0).title.empty());
+}
+
 // A MIDI pipeline is released in turn with other kinds, mid-note or with its end still
 // queued (the released memory is returned only once the pipeline is gone), and every
 // next track still opens and plays.

@@ -33,7 +33,12 @@ TEST_F(MciExtensionsTest, BuiltInTableByExtension) {
         {"x.ogg", "MPEGVideo"},
         {"x.wav", "WaveAudio"},
         {"x.mid", "Sequencer"},
-        {"x.flac", ""},
+        {"x.flac", "MPEGVideo"},
+        {"x.OPUS", "MPEGVideo"},
+        {"x.oga", "MPEGVideo"},
+        {"x.m4a", "MPEGVideo"},
+        {"x.aac", "MPEGVideo"},
+        {"x.ape", ""},
         {"noext", ""},
         {"/a.mp3/noext", ""},
         {"x.", ""},
@@ -43,19 +48,19 @@ TEST_F(MciExtensionsTest, BuiltInTableByExtension) {
 }
 
 TEST_F(MciExtensionsTest, UserFileExtendsAndOverridesAndIsReReadWhenChanged) {
-    EXPECT_EQ(table_.TypeFor("x.flac"), "");
-    WriteTable("flac=MPEGVideo\r\n MP3 = Sequencer\nnot a line\n=WaveAudio\n");
-    EXPECT_EQ(table_.TypeFor("x.flac"), "MPEGVideo");
+    EXPECT_EQ(table_.TypeFor("x.ape"), "");
+    WriteTable("ape=MPEGVideo\r\n MP3 = Sequencer\nnot a line\n=WaveAudio\n");
+    EXPECT_EQ(table_.TypeFor("x.ape"), "MPEGVideo");
     EXPECT_EQ(table_.TypeFor("x.mp3"), "Sequencer");
     EXPECT_EQ(table_.TypeFor("x.wav"), "WaveAudio");
 
-    WriteTable("opus=MPEGVideo\n");
-    EXPECT_EQ(table_.TypeFor("x.opus"), "MPEGVideo");
-    EXPECT_EQ(table_.TypeFor("x.flac"), "");
+    WriteTable("wv=MPEGVideo\n");
+    EXPECT_EQ(table_.TypeFor("x.wv"), "MPEGVideo");
+    EXPECT_EQ(table_.TypeFor("x.ape"), "");
     EXPECT_EQ(table_.TypeFor("x.mp3"), "MPEGVideo");
 
     Remove();
-    EXPECT_EQ(table_.TypeFor("x.opus"), "");
+    EXPECT_EQ(table_.TypeFor("x.wv"), "");
 }
 
 TEST_F(MciExtensionsTest, RegistryEntriesReachTheTable) {

@@ -17,7 +17,8 @@ class TestMedia {
 
     // The shared folder; generation failures are reported by Missing().
     static const TestMedia& Get();
-    // Every type, mp3 twice: with a Xing header and without (CBR, no duration in the stream).
+    // Every type, mp3 twice: with a Xing header and without (CBR, no duration in the stream);
+    // .oga holds FLAC in Ogg, .aac a bare ADTS stream, .m4a AAC in MP4.
     static const std::vector<MediaKind>& Kinds();
 
     std::string Path(const std::string& file) const;
@@ -29,6 +30,20 @@ class TestMedia {
     std::string Generate(const std::string& file, const std::string& chain) const;
     // Kinds whose file could not be generated, comma-separated ("" when all exist).
     const std::string& Missing() const { return missing_; }
+
+    // libav's AAC encoder, else the Fraunhofer one.
+    static std::string AacEncoder();
+
+    // The tags WriteTagged gives a file, and its cover: a 1x1 PNG.
+    static constexpr const char* kTagTitle = "Tagged Title";
+    static constexpr const char* kTagArtist = "Some Artist";
+    static constexpr const char* kTagAlbum = "An Älbum";
+    static constexpr unsigned kTagTrackNumber = 7;
+    static std::string CoverPng();
+    // Encodes the usual tone through chain into a new file of the folder, the tags above set
+    // on the chain's tag-writing element (and the cover when withCover); "" on failure.
+    std::string WriteTagged(const std::string& file, const std::string& chain,
+                            bool withCover) const;
 
     // Root-mean-square of the 16-bit samples of a WAV file's data chunk; -1 if unreadable.
     static double WavRms(const std::string& path);

@@ -1,0 +1,24 @@
+#include "AudioFileTypes.h"
+
+#include <algorithm>
+
+const std::vector<std::string_view>& AudioExtensions() {
+    static const std::vector<std::string_view> extensions{
+        ".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid", ".flac", ".opus", ".oga", ".m4a", ".aac",
+    };
+    return extensions;
+}
+
+bool IsAudioExtension(std::string_view ext) {
+    const auto& all = AudioExtensions();
+    return std::find(all.begin(), all.end(), ext) != all.end();
+}
+
+const std::vector<std::string_view>& AudioMimeTypes() {
+    static const std::vector<std::string_view> types{
+        "audio/mpeg", "audio/mp2",          "audio/x-wav", "audio/x-ms-wma", "audio/midi",
+        "audio/ogg",  "audio/x-vorbis+ogg", "audio/flac",  "audio/x-flac",   "audio/x-opus+ogg",
+        "audio/mp4",  "audio/x-m4a",        "audio/aac",   "audio/x-aac",
+    };
+    return types;
+}

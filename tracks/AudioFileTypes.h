@@ -1,0 +1,15 @@
+#pragma once
+// The audio files the player takes as tracks (the add dialog's filter, drops) and the
+// desktop media types they go by (the desktop entry, the media-player interface).
+#include <string_view>
+#include <vector>
+
+// Extensions with their dot, lower case: ".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid",
+// ".flac", ".opus", ".oga", ".m4a", ".aac".
+const std::vector<std::string_view>& AudioExtensions();
+
+// True when ext (dot included) is one of AudioExtensions(), compared exactly: case matters.
+bool IsAudioExtension(std::string_view ext);
+
+// The shared-mime-info types of those files, with the common aliases players announce.
+const std::vector<std::string_view>& AudioMimeTypes();
