@@ -67,8 +67,7 @@ void SaveM3u(benchmark::State& state) {
     const std::string target = BenchForm::Get().Folder("saved") + "/saved.m3u";
     for (auto _ : state) {
         const auto start = Clock::now();
-        const bool written =
-            WritePlaylist(target, BenchForm::Get().Form().State.TrackList, form.RowCount());
+        const bool written = WritePlaylist(target, BenchForm::Get().Form().State.TrackList);
         state.SetIterationTime(Seconds(start));
         if (!written) state.SkipWithError("the playlist was not written");
     }
