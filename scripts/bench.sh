@@ -56,7 +56,7 @@ if [ "${1:-}" = "--process-figures" ]; then
 
   # A long M3U named on the command line: exec to the first paint of the loaded list, and
   # the peak memory of that whole run (under time(1), whose cost is small beside the load).
-  list_run() {  # $1: entries
+  list_run() {  # $1: entries, $2: "warm-up" records nothing
     local painted="" t0 tp="" timer
     t0=$EPOCHREALTIME
     exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -v -o "$WORK/list.time" \
@@ -70,6 +70,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     fi
     wait "$timer" || true
     sleep 0.2
+    [ "${2:-}" = warm-up ] && return 0
     if [ "$painted" != painted ]; then
       printf 'process/list_load_ms/%s\tno first paint\n' "$1" >>"$SAMPLES"
     else
@@ -82,7 +83,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     awk -v n="$n" 'BEGIN { printf "#EXTM3U\r\n"; for (i = 0; i < n; i++)
       printf "#EXTINF:000,track_%d.mp3\r\n/srv/music/bench/track_%d.mp3\r\n", i, i }' \
       >"$WORK/list-$n.m3u"
-    list_run "$n" >/dev/null 2>&1 || true  # warm-up
+    list_run "$n" warm-up
     for _ in 1 2 3 4 5; do list_run "$n"; done
   done
 
