@@ -74,7 +74,7 @@ ConfigFileState ReadConfigFile(const std::string& path, std::vector<ConfigAction
     if (stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return ConfigFileState::Missing;
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return ConfigFileState::Unreadable;
+    if (!ReadFileBytes(path, bytes, kMaxConfigBytes)) return ConfigFileState::Unreadable;
     actions = ParseConfig(bytes);
     return ConfigFileState::Read;
 }

@@ -34,6 +34,9 @@ struct ConfigSettings {
 
 enum class ConfigFileState { Missing, Unreadable, Read };
 
+// A configuration file larger than this is not read (it is taken as unreadable).
+inline constexpr std::uint64_t kMaxConfigBytes = 1 << 20;
+
 // A boolean value: a number (true when not zero) or "True"/"False" in any case. Any other
 // text is taken as false.
 bool ConfigBoolean(std::string_view value);
@@ -41,7 +44,8 @@ bool ConfigBoolean(std::string_view value);
 std::vector<ConfigAction> ParseConfig(std::string_view bytes);
 
 // Missing: no file at path (the caller shows its message). Unreadable: a file that
-// cannot be read (nothing to apply, nothing to show). Read: actions holds the file's.
+// cannot be read or is over kMaxConfigBytes (nothing to apply, nothing to show). Read: actions
+// holds the file's.
 ConfigFileState ReadConfigFile(const std::string& path, std::vector<ConfigAction>& actions);
 
 // The whole file, lines ended by CR LF. An empty folder, or one holding a line end, is

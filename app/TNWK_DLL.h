@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Shows catalogue message index (0..11) and returns when it is closed.
+// Shows catalogue message index (0..12) and returns when it is closed.
 void DllMsg(std::uint8_t index);
 
 // Opens file dialog kind (1 add tracks, 2 load playlist, 3 save playlist) in folder and

@@ -61,7 +61,7 @@ const std::vector<BenchFigure>& BenchFigures::All() {
         f.push_back(Info("playlist/load_m3u/1000", "load + show M3U, 1,000 entries", "ms"));
         f.push_back(AtMost("playlist/load_m3u/10000", "load + show M3U, 10,000 entries", "ms", 30));
         f.push_back(
-            AtMost("playlist/load_m3u/100000", "load + show M3U, 100,000 entries", "ms", 300));
+            AtMost("playlist/load_m3u/100000", "load + show M3U, 100,000 entries", "ms", 100));
         f.push_back(Info("playlist/save_m3u/1000", "save M3U, 1,000 entries", "ms"));
         f.push_back(AtMost("playlist/save_m3u/10000", "save M3U, 10,000 entries", "ms", 30));
         f.push_back(AtMost("playlist/save_m3u/100000", "save M3U, 100,000 entries", "ms", 300));
@@ -77,6 +77,16 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                          "peak memory, 10,000-entry list loaded [process]", "MB"));
         f.push_back(Info("process/playlist_rss_mb/100000",
                          "peak memory, 100,000-entry list loaded [process]", "MB"));
+        f.push_back(Info("process/list_load_ms/100000",
+                         "exec -> 100,000-entry M3U shown, command line [process, Xvfb]", "ms"));
+        f.push_back(Info("process/list_rss_mb/100000",
+                         "peak memory, 100,000-entry M3U from the command line [process]", "MB"));
+        f.push_back(AtMost("process/list_load_ms/1000000",
+                           "exec -> 1,000,000-entry M3U shown, command line [process, Xvfb]", "ms",
+                           1000));
+        f.push_back(AtMost("process/list_rss_mb/1000000",
+                           "peak memory, 1,000,000-entry M3U from the command line [process]", "MB",
+                           150));
         return f;
     }();
     return figures;

@@ -63,12 +63,11 @@ void SaveM3u(benchmark::State& state) {
         state.SkipWithError("the list did not load whole");
         return;
     }
-    TFrmMain& form = BenchForm::Get().Form();
+    const TFrmMain& form = BenchForm::Get().Form();
     const std::string target = BenchForm::Get().Folder("saved") + "/saved.m3u";
     for (auto _ : state) {
         const auto start = Clock::now();
-        const bool written =
-            WritePlaylist(target, BenchForm::Get().Form().State.TrackList, form.RowCount());
+        const bool written = WritePlaylist(target, form.State.TrackList);
         state.SetIterationTime(Seconds(start));
         if (!written) state.SkipWithError("the playlist was not written");
     }

@@ -26,6 +26,7 @@ constexpr CatalogueEntry kCatalogue[kCatalogueSize] = {
     {"ERROR", QMessageBox::Critical, "ERROR: OGG Extension could not be registered."},
     {"ERROR", QMessageBox::Critical, "ERROR: There are no tracks in the list to save."},
     {"ERROR", QMessageBox::Critical, "ERROR: CopyData Reciever Not Found!"},
+    {"ERROR", QMessageBox::Critical, "ERROR: The playlist could not be saved."},
 };
 }  // namespace
 

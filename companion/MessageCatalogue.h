@@ -1,5 +1,5 @@
 #pragma once
-// The twelve catalogue messages of the player: caption, icon and text of each box.
+// The catalogue messages of the player: caption, icon and text of each box.
 #include <QMessageBox>
 
 struct CatalogueEntry {
@@ -8,9 +8,9 @@ struct CatalogueEntry {
     const char* text;
 };
 
-constexpr int kCatalogueSize = 12;
+constexpr int kCatalogueSize = 13;
 
-// The entry at index 0..11, or nullptr for any other index.
+// The entry at index 0..12, or nullptr for any other index.
 const CatalogueEntry* CatalogueEntryAt(int index);
 
 // Shows the entry at index as a modal box with one OK button; other indices show nothing.

@@ -1,34 +1,93 @@
 #include "TStrings.h"
 
+std::string_view TStrings::Bytes(int i) const {
+    const std::size_t begin = Begin(i);
+    return std::string_view(text_).substr(begin, ends_.at(std::size_t(i)) - begin);
+}
+
+QString TStrings::Get(int i) const {
+    const std::string_view bytes = Bytes(i);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QStringList TStrings::StringList() const {
+    QStringList list;
+    list.reserve(Count());
+    for (int i = 0; i < Count(); ++i) list.append(Get(i));
+    return list;
+}
+
+int TStrings::IndexOf(const QString& s) const {
+    const std::string wanted = s.toStdString();
+    for (int i = 0; i < Count(); ++i)
+        if (Bytes(i) == wanted) return i;
+    return -1;
+}
+
+void TStrings::Shift(int i, std::ptrdiff_t delta) {
+    for (auto it = ends_.begin() + i; it != ends_.end(); ++it)
+        *it = std::size_t(std::ptrdiff_t(*it) + delta);
+}
+
 void TStrings::Set(int i, const QString& s) {
-    list_[i] = s;
+    const std::string bytes = s.toStdString();
+    const std::size_t begin = Begin(i);
+    const std::size_t old = ends_.at(std::size_t(i)) - begin;
+    text_.replace(begin, old, bytes);
+    Shift(i, std::ptrdiff_t(bytes.size()) - std::ptrdiff_t(old));
     Changed();
 }
 
-int TStrings::Add(const QString& s) {
-    list_.append(s);
+int TStrings::AddUtf8(std::string_view utf8) {
+    text_.append(utf8);
+    ends_.push_back(text_.size());
     Changed();
     return Count() - 1;
 }
 
 void TStrings::Insert(int i, const QString& s) {
-    list_.insert(i, s);
+    if (i < 0 || i > Count()) i = i < 0 ? 0 : Count();
+    const std::string bytes = s.toStdString();
+    const std::size_t begin = Begin(i);
+    text_.insert(begin, bytes);
+    ends_.insert(ends_.begin() + i, begin);
+    Shift(i, std::ptrdiff_t(bytes.size()));
     Changed();
 }
 
 void TStrings::Delete(int i) {
-    list_.removeAt(i);
+    const std::size_t begin = Begin(i);
+    const std::size_t size = ends_.at(std::size_t(i)) - begin;
+    text_.erase(begin, size);
+    ends_.erase(ends_.begin() + i);
+    Shift(i, -std::ptrdiff_t(size));
     Changed();
 }
 
 void TStrings::Clear() {
-    if (list_.isEmpty()) return;
-    list_.clear();
+    if (ends_.empty()) return;
+    // Released, not kept: a cleared long list gives its memory back.
+    text_ = std::string();
+    ends_ = std::vector<std::size_t>();
     Changed();
 }
 
 void TStrings::Assign(const QStringList& list) {
-    list_ = list;
+    std::string text;
+    std::vector<std::size_t> ends;
+    ends.reserve(std::size_t(list.size()));
+    for (const QString& s : list) {
+        text += s.toStdString();
+        ends.push_back(text.size());
+    }
+    text_ = std::move(text);
+    ends_ = std::move(ends);
+    Changed();
+}
+
+void TStrings::Assign(const TStrings& other) {
+    text_ = other.text_;
+    ends_ = other.ends_;
     Changed();
 }
 

@@ -54,6 +54,39 @@ if [ "${1:-}" = "--process-figures" ]; then
   for _ in $(seq "$STARTUP_RUNS"); do startup_run timed; done
   for _ in 1 2 3 4 5; do startup_run memory; done
 
+  # A long M3U named on the command line: exec to the first paint of the loaded list, and
+  # the peak memory of that whole run (under time(1), whose cost is small beside the load).
+  list_run() {  # $1: entries, $2: "warm-up" records nothing
+    local painted="" t0 tp="" timer
+    t0=$EPOCHREALTIME
+    exec 3< <(TUNEWICK_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -v -o "$WORK/list.time" \
+      "$PROG" "$WORK/list-$1.m3u" 2>"$WORK/list.err")
+    read -r -t 60 _ <&3 && read -r -t 60 painted <&3 && tp=$EPOCHREALTIME
+    exec 3<&-
+    timer=$!
+    if [ "$painted" != painted ]; then
+      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
+      kill "$timer" 2>/dev/null || true
+    fi
+    wait "$timer" || true
+    sleep 0.2
+    [ "${2:-}" = warm-up ] && return 0
+    if [ "$painted" != painted ]; then
+      printf 'process/list_load_ms/%s\tno first paint\n' "$1" >>"$SAMPLES"
+    else
+      printf 'process/list_load_ms/%s\t%s\n' "$1" "$(ms_between "$t0" "$tp")" >>"$SAMPLES"
+      printf 'process/list_rss_mb/%s\t%s\n' "$1" "$(peak_mb "$WORK/list.time")" >>"$SAMPLES"
+    fi
+  }
+  for n in 100000 1000000; do
+    # The benchmarks' list shape: "/srv/music/bench/track_<i>.mp3", CR LF line ends.
+    awk -v n="$n" 'BEGIN { printf "#EXTM3U\r\n"; for (i = 0; i < n; i++)
+      printf "#EXTINF:000,track_%d.mp3\r\n/srv/music/bench/track_%d.mp3\r\n", i, i }' \
+      >"$WORK/list-$n.m3u"
+    list_run "$n" warm-up
+    for _ in 1 2 3 4 5; do list_run "$n"; done
+  done
+
   # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
   cpu_run() {  # $1: shown | hidden
     local minimised=() pid="" status="" c0 c1 t0 t1 tpid

@@ -10,7 +10,7 @@ case "$SECONDS_EACH" in
   ''|*[!0-9]*) echo "usage: $0 [seconds]" >&2; exit 2 ;;
 esac
 BUILD=build-fuzz
-TARGETS="fuzz_twk fuzz_m3u fuzz_pls fuzz_config fuzz_text fuzz_query"
+TARGETS="fuzz_twk fuzz_m3u fuzz_pls fuzz_lines fuzz_config fuzz_text fuzz_query"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_BUILD_TESTS=OFF >/dev/null

@@ -1,5 +1,8 @@
 #include "PlayList.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 
 PlayList MakeTrack(std::string name, std::string path) {
@@ -27,13 +30,26 @@ std::string_view WholeCharacterPrefix(std::string_view text, std::size_t maxByte
 }
 
 std::string_view FileNamePart(std::string_view path) {
-    const std::size_t sep = path.find_last_of("/:");
+    const std::size_t sep = path.rfind('/');
     return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
 std::string FolderOf(std::string_view path) {
     const std::size_t sep = path.rfind('/');
     return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+}
+
+std::string AbsolutePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return std::string(path);
+    while (path.size() > 2 && path.substr(0, 2) == "./") path.remove_prefix(2);
+    std::string folder(4096, '\0');
+    while (!getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) return std::string(path);
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    return folder.append(path);
 }
 
 std::string ExtensionOf(std::string_view path) {

@@ -22,11 +22,16 @@ PlayList MakeTrack(std::string name, std::string path);
 // names in other encodings are cut at maxBytes.
 std::string_view WholeCharacterPrefix(std::string_view text, std::size_t maxBytes);
 
-// The text after the last '/' or ':' of path; the whole path when it has neither.
+// The text after the last '/' of path; the whole path when it has none. (':' is an
+// ordinary character in a file name.)
 std::string_view FileNamePart(std::string_view path);
 
 // The path up to and including its last '/'; empty when it has none.
 std::string FolderOf(std::string_view path);
+
+// path when it is absolute (begins with '/') or empty; otherwise the current folder joined
+// with path, any leading "./" dropped.
+std::string AbsolutePath(std::string_view path);
 
 // From the last '.' of the file-name part, dot included; empty when that part has no '.'.
 std::string ExtensionOf(std::string_view path);

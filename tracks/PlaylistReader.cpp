@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "AtomicFile.h"
-#include "TextLines.h"
+#include "FileLineReader.h"
+#include "TextLineReader.h"
 #include "TextRoutines.h"
 
 namespace {
 
 constexpr std::size_t kTwkLastChar = 32002;  // a TWK path ends at this character of its line
-constexpr std::size_t kPlsLastChar = 262;    // likewise a PLS path
-constexpr std::size_t kPlsRelativeMax = 255;
 
 PlaylistEvent Track(std::string name, std::string path) {
     return PlaylistEvent{-1, MakeTrack(std::move(name), std::move(path))};
@@ -26,15 +24,10 @@ bool HoldsUrl(std::string_view line) {
     return PosFrom("http://", line, 1) > 0;
 }
 
-// 0-based index of the first '=' of line, or npos.
-std::size_t FirstEquals(std::string_view line) {
-    return line.find('=');
-}
-
 // Whether line is the entry key ("File" + n): the text before its first '=' is a non-empty,
 // case-insensitive prefix of that key; a line without '=' must be the whole key.
 bool IsExpectedPlsEntry(std::string_view line, std::string_view key) {
-    const std::size_t eq = FirstEquals(line);
+    const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return line.size() == key.size() && SameTextPrefix(line, key, std::ptrdiff_t(key.size()));
     const std::string_view before = line.substr(0, eq);
@@ -42,19 +35,16 @@ bool IsExpectedPlsEntry(std::string_view line, std::string_view key) {
            SameTextPrefix(before, key, std::ptrdiff_t(before.size()));
 }
 
+// The entry's path is the whole rest of its line: the writer writes it whole.
 PlaylistEvent PlsTrack(std::string_view line, std::string_view folder) {
-    const std::size_t eq = FirstEquals(line);
-    const std::size_t from = eq == std::string_view::npos ? 0 : eq + 1;  // 0-based
-    const std::string_view after = line.substr(std::min(from, line.size()));
-    const std::string_view capped =
-        from < kPlsLastChar ? after.substr(0, kPlsLastChar - from) : std::string_view();
+    const std::size_t eq = line.find('=');
+    const std::string_view after = eq == std::string_view::npos ? line : line.substr(eq + 1);
     std::string path;
-    if (!capped.empty() && capped.front() == '/') {
-        path = std::string(capped);
-    } else {
-        path.reserve(folder.size() + kPlsRelativeMax);
-        path.append(folder).append(capped.substr(0, kPlsRelativeMax));
+    if (after.empty() || after.front() != '/') {
+        path.reserve(folder.size() + after.size());
+        path = folder;
     }
+    path.append(after);
     std::string name;
     if (line.find('/') != std::string_view::npos) {
         name = TrackDisplayName(line);
@@ -63,6 +53,34 @@ PlaylistEvent PlsTrack(std::string_view line, std::string_view folder) {
         if (after.size() > 2) name.append(after.substr(0, after.size() - 2));
     }
     return Track(std::move(name), std::move(path));
+}
+
+// An upper bound of the tracks in lines: each track comes from a line that begins with
+// "File" (TWK), "#EXTINF" (M3U), or with a prefix of "File" + n, so an 'F' (PLS).
+std::size_t CountEntryLines(LineReader& lines, PlaylistFormat format) {
+    std::size_t n = 0;
+    for (std::string_view line; lines.Next(line);) {
+        switch (format) {
+            case PlaylistFormat::Twk:
+                n += SameTextPrefix(line, "File", 4);
+                break;
+            case PlaylistFormat::M3u:
+                n += SameTextPrefix(line, "#EXTINF", 7);
+                break;
+            case PlaylistFormat::Pls:
+                n += !line.empty() && (line.front() == 'F' || line.front() == 'f');
+                break;
+            case PlaylistFormat::None:
+                break;
+        }
+    }
+    return n;
+}
+
+std::vector<PlaylistEvent> Collect(const std::function<void(const PlaylistSink&)>& parse) {
+    std::vector<PlaylistEvent> events;
+    parse([&events](PlaylistEvent&& e) { events.push_back(std::move(e)); });
+    return events;
 }
 
 }  // namespace
@@ -75,47 +93,57 @@ PlaylistFormat PlaylistFormatForLoad(std::string_view path) {
     return PlaylistFormat::None;
 }
 
-std::vector<PlaylistEvent> ReadPlaylist(const std::string& path) {
+bool ReadPlaylist(const std::string& path, const PlaylistSink& sink,
+                  const std::function<void(std::size_t)>& reserve) {
     const PlaylistFormat format = PlaylistFormatForLoad(path);
-    if (format == PlaylistFormat::None) return {};
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return {};
+    if (format == PlaylistFormat::None) return false;
+    FileLineReader lines(path, kMaxPlaylistBytes);
+    if (!lines.IsOpen()) return false;
+    if (reserve) {
+        const std::size_t bound = CountEntryLines(lines, format);
+        if (lines.Failed() || !lines.Rewind()) return false;
+        reserve(bound);
+    }
     switch (format) {
         case PlaylistFormat::Twk:
-            return ParseTwk(bytes);
+            ParseTwk(lines, sink);
+            break;
         case PlaylistFormat::M3u:
-            return ParseM3u(bytes, FolderOf(path));
+            ParseM3u(lines, FolderOf(path), sink);
+            break;
         case PlaylistFormat::Pls:
-            return ParsePls(bytes, FolderOf(path));
+            ParsePls(lines, FolderOf(path), sink);
+            break;
         case PlaylistFormat::None:
             break;
     }
-    return {};
+    return !lines.Failed();
 }
 
-std::vector<PlaylistEvent> ParseTwk(std::string_view bytes) {
-    std::vector<PlaylistEvent> events;
-    for (const std::string_view line : SplitLines(bytes)) {
+std::vector<PlaylistEvent> ReadPlaylist(const std::string& path) {
+    return Collect([&](const PlaylistSink& sink) { ReadPlaylist(path, sink); });
+}
+
+void ParseTwk(LineReader& lines, const PlaylistSink& sink) {
+    for (std::string_view line; lines.Next(line);) {
         if (!SameTextPrefix(line, "File", 4)) continue;
         // Without '=' the path is taken from the line's first character.
-        const std::size_t eq = FirstEquals(line);
+        const std::size_t eq = line.find('=');
         const std::size_t from = eq == std::string_view::npos ? 0 : eq + 1;
         const std::string_view path =
             from < kTwkLastChar ? line.substr(from, kTwkLastChar - from) : std::string_view();
-        events.push_back(Track(TrackDisplayName(line), std::string(path)));
+        sink(Track(TrackDisplayName(line), std::string(path)));
     }
-    return events;
 }
 
-std::vector<PlaylistEvent> ParseM3u(std::string_view bytes, std::string_view folder) {
-    std::vector<PlaylistEvent> events;
-    const std::vector<std::string_view> lines = SplitLines(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!SameTextPrefix(lines[i], "#EXTINF", 7)) continue;
+void ParseM3u(LineReader& lines, std::string_view folder, const PlaylistSink& sink) {
+    for (std::string_view line; lines.Next(line);) {
+        if (!SameTextPrefix(line, "#EXTINF", 7)) continue;
         // The path line; past the end of the file it reads as an empty line.
-        const std::string_view entry = ++i < lines.size() ? lines[i] : std::string_view();
+        std::string_view entry;
+        if (!lines.Next(entry)) entry = {};
         if (HoldsUrl(entry)) {
-            events.push_back(Message(kMsgUrlNotSupported));
+            sink(Message(kMsgUrlNotSupported));
             continue;
         }
         std::string path;
@@ -124,38 +152,49 @@ std::vector<PlaylistEvent> ParseM3u(std::string_view bytes, std::string_view fol
             path = folder;
         }
         path.append(entry);
-        events.push_back(Track(TrackDisplayName(entry), std::move(path)));
+        sink(Track(TrackDisplayName(entry), std::move(path)));
     }
-    return events;
+}
+
+void ParsePls(LineReader& lines, std::string_view folder, const PlaylistSink& sink) {
+    bool valid = false;
+    for (std::string_view line; !valid && lines.Next(line);)
+        valid = SameTextPrefix(line, "NumberOfEntries", 15);
+    if (lines.Failed() || !lines.Rewind()) return;
+    if (!valid) sink(Message(kMsgInvalidPls));
+    std::int32_t n = valid ? 1 : 0;
+    std::string key = "File" + IntToDecimal(n);
+    const auto next = [&] { key = "File" + IntToDecimal(++n); };
+    for (std::string_view line; lines.Next(line);) {
+        if (HoldsUrl(line)) {
+            sink(Message(kMsgUrlNotSupported));
+            if (IsExpectedPlsEntry(line, key)) next();
+            // The line after a URL is taken in its place, untested for a URL.
+            if (!lines.Next(line)) line = {};
+        }
+        if (!IsExpectedPlsEntry(line, key)) continue;
+        sink(PlsTrack(line, folder));
+        next();
+    }
+}
+
+std::vector<PlaylistEvent> ParseTwk(std::string_view bytes) {
+    return Collect([&](const PlaylistSink& sink) {
+        TextLineReader lines(bytes);
+        ParseTwk(lines, sink);
+    });
+}
+
+std::vector<PlaylistEvent> ParseM3u(std::string_view bytes, std::string_view folder) {
+    return Collect([&](const PlaylistSink& sink) {
+        TextLineReader lines(bytes);
+        ParseM3u(lines, folder, sink);
+    });
 }
 
 std::vector<PlaylistEvent> ParsePls(std::string_view bytes, std::string_view folder) {
-    std::vector<PlaylistEvent> events;
-    const std::vector<std::string_view> lines = SplitLines(bytes);
-    std::int32_t n = 1;
-    bool valid = false;
-    for (const std::string_view line : lines)
-        if (SameTextPrefix(line, "NumberOfEntries", 15)) {
-            valid = true;
-            break;
-        }
-    if (!valid) {
-        events.push_back(Message(kMsgInvalidPls));
-        n = 0;
-    }
-    std::string key = "File" + IntToDecimal(n);
-    const auto next = [&] { key = "File" + IntToDecimal(++n); };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (HoldsUrl(line)) {
-            events.push_back(Message(kMsgUrlNotSupported));
-            if (IsExpectedPlsEntry(line, key)) next();
-            // The line after a URL is taken in its place, untested for a URL.
-            line = ++i < lines.size() ? lines[i] : std::string_view();
-        }
-        if (!IsExpectedPlsEntry(line, key)) continue;
-        events.push_back(PlsTrack(line, folder));
-        next();
-    }
-    return events;
+    return Collect([&](const PlaylistSink& sink) {
+        TextLineReader lines(bytes);
+        ParsePls(lines, folder, sink);
+    });
 }

@@ -53,7 +53,7 @@ std::string FormatM3u(const std::vector<PlayList>& tracks) {
     return out;
 }
 
-std::string FormatPls(const std::vector<PlayList>& tracks, int rowCount) {
+std::string FormatPls(const std::vector<PlayList>& tracks) {
     std::string out;
     AppendLine(out, "[playlist]");
     std::int32_t n = 0;
@@ -64,19 +64,19 @@ std::string FormatPls(const std::vector<PlayList>& tracks, int rowCount) {
         AppendLine(out, "Title", number, "=", t.Name);
         AppendLine(out, "Length", number, "=000");
     }
-    AppendLine(out, "NumberOfEntries=", IntToDecimal(rowCount));
+    AppendLine(out, "NumberOfEntries=", IntToDecimal(n));
     AppendLine(out, "Version=2");
     return out;
 }
 
-bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks, int rowCount) {
+bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks) {
     switch (PlaylistFormatForSave(path)) {
         case PlaylistFormat::Twk:
             return WriteFileAtomically(path, FormatTwk(tracks));
         case PlaylistFormat::M3u:
             return WriteFileAtomically(path, FormatM3u(tracks));
         case PlaylistFormat::Pls:
-            return WriteFileAtomically(path, FormatPls(tracks, rowCount));
+            return WriteFileAtomically(path, FormatPls(tracks));
         case PlaylistFormat::None:
             break;
     }

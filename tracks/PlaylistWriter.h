@@ -10,6 +10,9 @@
 #include "PlayList.h"
 #include "PlaylistReader.h"
 
+// The catalogue message for a save that could not be completed.
+inline constexpr int kMsgPlaylistNotSaved = 12;
+
 // By the extension, lowered and cut to 5 characters: ".twk" TWK, ".m3u" M3U, ".pls" PLS.
 // ".twkl", which the reader takes as TWK, is written as TWK too.
 PlaylistFormat PlaylistFormatForSave(std::string_view path);
@@ -18,10 +21,10 @@ PlaylistFormat PlaylistFormatForSave(std::string_view path);
 std::string FormatTwk(const std::vector<PlayList>& tracks);
 // "#EXTM3U", then "#EXTINF:000," + Name and Path for each record in use.
 std::string FormatM3u(const std::vector<PlayList>& tracks);
-// "[playlist]", File/Title/Length lines numbered from 1, "NumberOfEntries=" + rowCount,
-// "Version=2".
-std::string FormatPls(const std::vector<PlayList>& tracks, int rowCount);
+// "[playlist]", File/Title/Length lines numbered from 1, "NumberOfEntries=" + the number of
+// entries written, "Version=2".
+std::string FormatPls(const std::vector<PlayList>& tracks);
 
 // Writes tracks in the format of path's extension (atomically). False when the extension
 // selects no format (nothing is written) or the file cannot be written.
-bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks, int rowCount);
+bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks);

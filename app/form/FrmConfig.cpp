@@ -1,4 +1,6 @@
 // The configuration file: read once at start-up, written anew at close.
+#include <cstdio>
+
 #include "ConfigFormat.h"
 #include "FormState.h"
 #include "Registration.h"
@@ -17,7 +19,10 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
         settings.ShowHint = ShowHint();
         settings.MinToTray = State.MinToTray == 1;
         settings.ThemeIndex = State.ThemeIndex;
-        WriteConfigFile(fileName, settings, DefaultFolder());
+        // Nobody is left to see a box at close; the failure is told on standard error.
+        if (!WriteConfigFile(fileName, settings, DefaultFolder()))
+            std::fprintf(stderr, "tunewick: the configuration could not be saved to %s\n",
+                         fileName.c_str());
         return;
     }
 

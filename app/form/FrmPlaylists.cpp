@@ -1,4 +1,6 @@
 // The main form's playlist commands: load (dropped list, command line or dialog) and save.
+#include <exception>
+
 #include "FormState.h"
 #include "PlaylistReader.h"
 #include "PlaylistWriter.h"
@@ -16,7 +18,8 @@ void TFrmMain::BtnLoadClick() {
         State.DroppedListPath.clear();
     } else if (State.CommandLineLoad) {
         State.CommandLineLoad = 0;
-        if (!State.CommandLineArgs.empty()) path = State.CommandLineArgs.back();
+        // Made absolute, so that LastListFolder names the folder wherever the next start runs.
+        if (!State.CommandLineArgs.empty()) path = AbsolutePath(State.CommandLineArgs.back());
     } else {
         State.DialogOpen = 1;
         const std::string folder =
@@ -30,17 +33,33 @@ void TFrmMain::BtnLoadClick() {
 
     MP3_List->Items().Clear();
     State.TrackList.assign(10, PlayList{});
+    MP3_List->Items().BeginUpdate();
+    bool whole = false;
     bool urlWarned = false;  // one warning however many URLs the list holds
-    for (const PlaylistEvent& event : ReadPlaylist(path)) {
-        if (event.message == kMsgUrlNotSupported) {
-            if (urlWarned) continue;
-            urlWarned = true;
-        }
-        if (event.message >= 0)
-            DllMsg(static_cast<std::uint8_t>(event.message));
-        else
-            AppendTrack(event.track.Name, event.track.Path);
+    try {
+        whole = ReadPlaylist(
+            path,
+            [this, &urlWarned](PlaylistEvent&& event) {
+                if (event.message == kMsgUrlNotSupported) {
+                    if (urlWarned) return;
+                    urlWarned = true;
+                }
+                if (event.message >= 0)
+                    DllMsg(static_cast<std::uint8_t>(event.message));
+                else
+                    AppendTrack(std::move(event.track.Name), std::move(event.track.Path));
+            },
+            [this](std::size_t entries) {
+                State.TrackList.reserve(State.TrackList.size() + entries);
+            });
+    } catch (const std::exception&) {  // out of memory: no exception leaves a handler
     }
+    if (!whole) {  // a list not read to its end is not kept in part
+        MP3_List->Items().Clear();
+        State.TrackList.assign(10, PlayList{});
+        State.TrackList.shrink_to_fit();
+    }
+    MP3_List->Items().EndUpdate();
     State.DialogOpen = 0;
 
     if (!path.empty()) {
@@ -60,6 +79,9 @@ void TFrmMain::BtnSaveClick() {
     }
     State.DialogOpen = 1;
     const std::string path = DllOpenSaveDialog(3, DefaultFolder());
-    if (!SameTextPrefix(path, "CANC", 4)) WritePlaylist(path, State.TrackList, RowCount());
+    // A path that selects no format writes nothing, by design, and says nothing.
+    if (!SameTextPrefix(path, "CANC", 4) && PlaylistFormatForSave(path) != PlaylistFormat::None &&
+        !WritePlaylist(path, State.TrackList))
+        DllMsg(kMsgPlaylistNotSaved);
     State.DialogOpen = 0;
 }

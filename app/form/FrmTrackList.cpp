@@ -13,15 +13,15 @@ int TFrmMain::RowCount() const {
     return MP3_List->Items().Count();
 }
 
-void TFrmMain::AppendTrack(const std::string& name, const std::string& path) {
+void TFrmMain::AppendTrack(std::string name, std::string path) {
     const int n = RowCount();
     // Grow by exactly one record when fewer than two free records are left.
     if (State.TrackList.size() <= static_cast<std::size_t>(n) + 1) State.TrackList.emplace_back();
     PlayList& record = State.TrackList[static_cast<std::size_t>(n)];
     record.Name = WholeCharacterPrefix(name, kMaxTrackNameLength);
-    record.Path = path;
-    MP3_List->Items().Add(
-        QString::fromLocal8Bit(record.Name.data(), qsizetype(record.Name.size())));
+    record.Path = std::move(path);
+    // The row shows the name's bytes as the locale (UTF-8) reads them.
+    MP3_List->Items().AddUtf8(record.Name);
 }
 
 void TFrmMain::BtnRemClick() {

@@ -92,7 +92,7 @@ class TFrmMain : public QWidget {
     bool Closed() const { return closed_; }
 
     // Track list.
-    void AppendTrack(const std::string& name, const std::string& path);
+    void AppendTrack(std::string name, std::string path);
     void BtnRemClick();
     void ClearTrackList();
     void MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

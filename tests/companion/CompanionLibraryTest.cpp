@@ -73,7 +73,7 @@ TEST_F(CompanionLibraryTest, ExportsOnlyMsgAndOpenSaveDialog) {
 }
 
 TEST_F(CompanionLibraryTest, MsgOutsideTheCatalogueShowsNothing) {
-    for (int index : {12, -1, 100, INT_MIN, INT_MAX}) {
+    for (int index : {13, -1, 100, INT_MIN, INT_MAX}) {
         ModalDriver driver;
         msg_(index);
         QTest::qWait(30);
@@ -110,6 +110,7 @@ TEST_F(CompanionLibraryTest, MsgShowsEachCatalogueEntryExactly) {
         {9, "ERROR", QMessageBox::Critical, "ERROR: OGG Extension could not be registered."},
         {10, "ERROR", QMessageBox::Critical, "ERROR: There are no tracks in the list to save."},
         {11, "ERROR", QMessageBox::Critical, "ERROR: CopyData Reciever Not Found!"},
+        {12, "ERROR", QMessageBox::Critical, "ERROR: The playlist could not be saved."},
     };
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.index);

@@ -4,24 +4,22 @@
 
 #include "PlaylistRoundTrip.h"
 #include "PlaylistWriter.h"
-#include "TextRoutines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<PlaylistEvent> events = ParsePls(bytes, kFuzzFolder);
     CheckEvents(events);
+    // A path is the rest of its line, whole.
     for (const PlaylistEvent& e : events)
-        if (e.message < 0) FUZZ_CHECK(e.track.Path.size() <= kFuzzFolder.size() + 262);
+        if (e.message < 0) FUZZ_CHECK(e.track.Path.size() <= kFuzzFolder.size() + bytes.size());
 
     FuzzedDataProvider fdp(data, size);
     std::vector<PlayList> written, expected;
     for (PlayList& t : DrawTracks(fdp)) {
         const bool writable = !t.Name.empty() && !HoldsLineEnd(t.Name) && !HoldsLineEnd(t.Path);
         if (writable) {
-            // Read back whole only: absolute, no URL on its lines, within the 262 characters
-            // of a path line.
-            const std::string key = "File" + IntToDecimal(std::int32_t(expected.size() + 1)) + "=";
-            if (t.Path.empty() || t.Path.front() != '/' || key.size() + t.Path.size() > 262 ||
+            // Read back as written when absolute and without a URL on its lines, however long.
+            if (t.Path.empty() || t.Path.front() != '/' ||
                 t.Path.find("http://") != std::string::npos ||
                 t.Name.find("http://") != std::string::npos)
                 continue;
@@ -29,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         written.push_back(std::move(t));
     }
-    const std::string file = FormatPls(written, int(expected.size()));
+    const std::string file = FormatPls(written);
     CheckSameTracks(ParsePls(file, kFuzzFolder), expected);
     return 0;
 }

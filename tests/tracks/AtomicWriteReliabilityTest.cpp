@@ -76,19 +76,19 @@ TEST(AtomicWriteReliability, FullDiskKeepsTheOldPlaylist) {
         const std::string old = FormatM3u(ManyTracks(3));
         ASSERT_TRUE(WriteFileAtomically(path, old));
 
-        EXPECT_FALSE(WritePlaylist(path, tracks, int(tracks.size())));
+        EXPECT_FALSE(WritePlaylist(path, tracks));
         std::string bytes;
-        ASSERT_TRUE(ReadFileBytes(path, bytes));
+        ASSERT_TRUE(ReadFileBytes(path, bytes, kMaxPlaylistBytes));
         EXPECT_EQ(bytes, old);
         EXPECT_EQ(EntriesIn(disk.Path()), std::set<std::string>{name});
 
         // The failed save gave its space back: a small save still fits.
-        EXPECT_TRUE(WritePlaylist(path, ManyTracks(5), 5));
+        EXPECT_TRUE(WritePlaylist(path, ManyTracks(5)));
         ASSERT_TRUE(std::filesystem::remove(path));
     }
 
     // A save that never fits creates no file at all.
-    EXPECT_FALSE(WritePlaylist(disk.Path() + "new.m3u", tracks, int(tracks.size())));
+    EXPECT_FALSE(WritePlaylist(disk.Path() + "new.m3u", tracks));
     EXPECT_TRUE(EntriesIn(disk.Path()).empty());
 }
 
@@ -148,18 +148,21 @@ TEST(AtomicWriteReliability, KilledSaveLeavesOldOrNewFileWhole) {
         }
 
         std::string bytes;
-        ASSERT_TRUE(ReadFileBytes(target, bytes));
+        ASSERT_TRUE(ReadFileBytes(target, bytes, kMaxPlaylistBytes));
         EXPECT_TRUE(bytes == old || bytes == payload)
             << "target holds " << bytes.size() << " bytes";
         std::set<std::string> rest = EntriesIn(dir.Path());
         EXPECT_EQ(rest.erase("big.twk"), 1u);
         EXPECT_LE(rest.size(), 1u);
-        for (const std::string& stray : rest) EXPECT_TRUE(stray.starts_with(".big.twk.")) << stray;
+        for (const std::string& stray : rest)
+            EXPECT_TRUE(stray.starts_with(".big.twk" + std::string(kTemporaryTag))) << stray;
 
-        // The next save replaces the target whatever was left behind.
+        // The next save replaces the target whatever was left behind, and removes what the
+        // killed save left.
         EXPECT_TRUE(WriteFileAtomically(target, "File0 =/a/b.mp3\r\n"));
-        ASSERT_TRUE(ReadFileBytes(target, bytes));
+        ASSERT_TRUE(ReadFileBytes(target, bytes, kMaxPlaylistBytes));
         EXPECT_EQ(bytes, "File0 =/a/b.mp3\r\n");
+        EXPECT_EQ(EntriesIn(dir.Path()), std::set<std::string>{"big.twk"});
     }
     // Had every save finished before a kill, the test would have shown nothing.
     EXPECT_GE(killedMidSave, 1);

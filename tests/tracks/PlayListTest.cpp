@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PlayList.h"
 #include "PlaylistReader.h"
 #include "PlaylistWriter.h"
@@ -15,7 +17,9 @@ TEST(PlayList, DisplayName) {
         {"/music/ab", " "},
         {"/music/", " "},
         {"", " "},
-        {"/a/b:c/x:track.ogg", " track."},  // ':' ends a folder part too
+        {"/a/b:c/x:track.ogg", " x:track."},  // ':' is an ordinary character
+        {"/m/12:30 song.wav", " 12:30 song."},
+        {"C:song.mp3", " C:song."},
         {"File0 =/m/one.wav", " one."},
     };
     for (const auto& c : cases) EXPECT_EQ(TrackDisplayName(c.path), c.name) << c.path;
@@ -65,6 +69,17 @@ TEST(PlayList, PathParts) {
     EXPECT_EQ(FolderOf("/x/y/list.pls"), "/x/y/");
     EXPECT_EQ(FolderOf("list.pls"), "");
     EXPECT_EQ(LowerAscii("AbC\xC9"), "abc\xC9");
+    EXPECT_EQ(ExtensionOf("/m/a.b:c"), ".b:c");
+}
+
+TEST(PlayList, AbsolutePathJoinsTheCurrentFolder) {
+    const std::string cwd = std::filesystem::current_path().string();
+    const std::string base = cwd == "/" ? cwd : cwd + "/";
+    EXPECT_EQ(AbsolutePath("/abs/list.m3u"), "/abs/list.m3u");
+    EXPECT_EQ(AbsolutePath("list.m3u"), base + "list.m3u");
+    EXPECT_EQ(AbsolutePath("./sub/list.m3u"), base + "sub/list.m3u");
+    EXPECT_EQ(AbsolutePath("../list.m3u"), base + "../list.m3u");
+    EXPECT_EQ(AbsolutePath(""), "");
 }
 
 TEST(PlayList, HasTrackPathComparesExactly) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
+#include "FileLineReader.h"
 #include "PlaylistReader.h"
 #include "TempDir.h"
 #include "TextLines.h"
@@ -40,6 +42,88 @@ TEST(TextLines, SplitsOnEveryLineEnd) {
     EXPECT_EQ(split("\n\r"), (Lines{"", ""}));
     EXPECT_EQ(split(""), Lines{});
     EXPECT_EQ(split(std::string("x\0y", 3)), (Lines{std::string("x\0y", 3)}));
+}
+
+// Files read a chunk at a time split into the same lines as text held whole, whatever
+// the chunk size (a CR LF may straddle two chunks), and read again after a rewind.
+TEST(FileLineReader, GivesTheLinesOfTheWholeText) {
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string texts[] = {
+        "",
+        "a\r\nb\rc\n\nd",
+        "a\r",
+        "\r\n\r\n",
+        "\n\r",
+        "no line end",
+        std::string("x\0y\r\n", 5),
+        "ab\rcd\r\nef\n\rgh\r\r\n" + std::string(300, 'L') + "\r\nend\r",
+    };
+    for (const std::string& text : texts) {
+        const std::string path = dir.Write("t.m3u", text);
+        Lines expected;
+        for (auto l : SplitLines(text)) expected.emplace_back(l);
+        for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                                  FileLineReader::kDefaultChunk}) {
+            SCOPED_TRACE(::testing::Message() << "chunk " << chunk << " text " << text.size());
+            FileLineReader reader(path, 1000, chunk);
+            ASSERT_TRUE(reader.IsOpen());
+            for (int pass = 0; pass < 2; ++pass) {
+                Lines got;
+                for (std::string_view l; reader.Next(l);) got.emplace_back(l);
+                EXPECT_EQ(got, expected);
+                EXPECT_FALSE(reader.Failed());
+                ASSERT_TRUE(reader.Rewind());
+            }
+        }
+    }
+    const std::string big = dir.Write("big.m3u", std::string(1001, 'x'));
+    EXPECT_FALSE(FileLineReader(big, 1000).IsOpen());
+    EXPECT_TRUE(FileLineReader(big, 1001).IsOpen());
+}
+
+// Huge playlists (holes in a sparse file: no disk used) are taken as unreadable at once,
+// and a long list streams through in file order.
+TEST(PlaylistReader, HugeFilesAreUnreadableAndLongListsStream) {
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    for (const char* name : {"huge.m3u", "huge.pls", "huge.twk"}) {
+        const std::string path = dir.Write(name, "#EXTM3U\r\n");
+        ASSERT_EQ(truncate(path.c_str(), off_t(100) << 30), 0);
+        int events = 0;
+        EXPECT_FALSE(ReadPlaylist(path, [&](PlaylistEvent&&) { ++events; })) << name;
+        EXPECT_EQ(events, 0) << name;
+    }
+    std::string bytes = "#EXTM3U\r\n";
+    for (int i = 0; i < 50000; ++i) bytes += "#EXTINF:1,t\r\n/m/" + std::to_string(i) + ".mp3\r\n";
+    const std::string path = dir.Write("long.m3u", bytes);
+    int n = 0;
+    std::size_t bound = 0;
+    EXPECT_TRUE(ReadPlaylist(
+        path,
+        [&](PlaylistEvent&& e) {
+            EXPECT_EQ(bound, 50000u);  // told before the first track
+            EXPECT_EQ(e.track.Path, "/m/" + std::to_string(n++) + ".mp3");
+        },
+        [&](std::size_t entries) { bound = entries; }));
+    EXPECT_EQ(n, 50000);
+
+    // The bound covers every track of each format.
+    const std::pair<const char*, std::string> small[] = {
+        {"b.twk", "File0 =/a\r\nfile1 =/b\r\nTitle=/c\r\n"},
+        {"b.pls", "[playlist]\nFile1=/a\nTitle1=x\nfi=/b\nNumberOfEntries=2\n"},
+        {"b.m3u", "#EXTM3U\n#EXTINF\n/a\n#extinf:1\nhttp://x\n#EXTINF\n"},
+    };
+    for (const auto& [name, text] : small) {
+        std::size_t tracks = 0;
+        bound = 0;
+        ReadPlaylist(
+            dir.Write(name, text), [&](PlaylistEvent&& e) { tracks += e.message < 0; },
+            [&](std::size_t entries) { bound = entries; });
+        EXPECT_GE(bound, tracks) << name;
+        EXPECT_LE(bound, 3u) << name;
+        EXPECT_GE(tracks, 2u) << name;
+    }
 }
 
 TEST(PlaylistReader, Twk) {
@@ -118,12 +202,12 @@ TEST(PlaylistReader, Pls) {
          "NumberOfEntries=1\nFile1=http://a\nFile2=http://b/s.mp3\n",
          {"msg 1", " s.|/pl/http://b/s.mp3"}},
         {"a URL on the last line", "NumberOfEntries=1\nFile1=http://a", {"msg 1"}},
-        {"a relative path is cut to 255",
+        {"a long relative path is read whole",
          "NumberOfEntries=1\nFile1=" + x300,
-         {" " + std::string(99, 'x') + "|/pl/" + std::string(255, 'x')}},
-        {"an absolute path ends at character 262",
+         {" " + std::string(99, 'x') + "|/pl/" + x300}},
+        {"a long absolute path is read whole",
          "NumberOfEntries=1\nFile1=/" + x300,
-         {" " + std::string(99, 'x') + "|/" + std::string(255, 'x')}},
+         {" " + std::string(99, 'x') + "|/" + x300}},
         {"empty file", "", {"msg 2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Show(ParsePls(c.bytes, "/pl/")), c.events) << c.what;

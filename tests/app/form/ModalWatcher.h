@@ -2,10 +2,12 @@
 // Answers the modal boxes and file dialogs a test provokes, so nothing is left waiting:
 // message boxes are recorded (caption and text) and closed; file dialogs get the next
 // queued answer (a path to select, or cancel).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -42,6 +44,7 @@ class ModalWatcher : public QObject {
     // Runs with each message box before it is answered (the box is still open).
     std::function<void(QMessageBox*)> OnBox;
     int DialogsSeen() const { return dialogs_; }
+    int QuestionsAnswered() const { return questions_; }
 
   private:
     struct Answer {
@@ -57,10 +60,17 @@ class ModalWatcher : public QObject {
         }
         if (!w) return;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            // A question (a file dialog's "replace it?") is answered yes and counted apart.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                ++questions_;
+                yes->click();  // the asker reads the clicked button
+                return;
+            }
             boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
             if (OnBox) OnBox(box);
             box->done(QMessageBox::Ok);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            if (dialog == accepting_) return;
             ++dialogs_;
             if (answers_.empty()) {
                 dialog->reject();
@@ -79,7 +89,16 @@ class ModalWatcher : public QObject {
                 edit->setText(quoted.join(' '));
             else
                 dialog->selectFile(a.names.front());
-            static_cast<QDialog*>(dialog)->accept();
+            // Queued: accepting may raise a question box, which this poll must be free to
+            // answer (a timer does not fire again inside its own slot).
+            accepting_ = dialog;
+            QMetaObject::invokeMethod(
+                dialog,
+                [this, dialog] {
+                    static_cast<QDialog*>(dialog)->accept();
+                    accepting_ = nullptr;
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -87,4 +106,6 @@ class ModalWatcher : public QObject {
     std::vector<Box> boxes_;
     std::deque<Answer> answers_;
     int dialogs_ = 0;
+    int questions_ = 0;
+    QPointer<QFileDialog> accepting_;  // answered, its accept still queued
 };
