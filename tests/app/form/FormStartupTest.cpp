@@ -210,7 +210,9 @@ TEST_F(StartupTest, LastCommandLineArgumentIsLoadedAsPlaylist) {
         form.reset();
         CreateForm({list.toStdString(), arg});
         ASSERT_EQ(form->RowCount(), rows);
-        if (rows) EXPECT_EQ(form->State.TrackList[0].Path, arg);
+        if (rows) {
+            EXPECT_EQ(form->State.TrackList[0].Path, arg);
+        }
         EXPECT_TRUE(modals.Texts().empty());
     }
 }

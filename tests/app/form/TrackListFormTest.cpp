@@ -140,81 +140,81 @@ TEST_F(TrackListFormTest, OneUrlWarningPerLoad) {
             EXPECT_EQ(Rows(), (std::vector<std::string>{" kept."}));
         }
     }
+}
 
-    TEST_F(TrackListFormTest, FlacOpusAndAacFilesAreAddedAndDroppedLikeTheOthers) {
-        const std::vector<std::string> names{"a.flac", "b.opus", "c.oga", "d.m4a", "e.aac"};
-        for (const std::string& name : names) Track(name);
-        modals.QueueDialogAnswer(Folder("media"), {"a.flac", "b.opus", "c.oga", "d.m4a", "e.aac"});
-        form->BtnAddClick();
-        EXPECT_EQ(Rows(), (std::vector<std::string>{" a.f", " b.o", " c.", " d.", " e."}));
-        EXPECT_TRUE(modals.Texts().empty());
+TEST_F(TrackListFormTest, FlacOpusAndAacFilesAreAddedAndDroppedLikeTheOthers) {
+    const std::vector<std::string> names{"a.flac", "b.opus", "c.oga", "d.m4a", "e.aac"};
+    for (const std::string& name : names) Track(name);
+    modals.QueueDialogAnswer(Folder("media"), {"a.flac", "b.opus", "c.oga", "d.m4a", "e.aac"});
+    form->BtnAddClick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{" a.f", " b.o", " c.", " d.", " e."}));
+    EXPECT_TRUE(modals.Texts().empty());
 
+    form->ClearTrackList();
+    std::vector<std::string> dropped;
+    for (const char* name :
+         {"a.flac", "B.FLAC", "b.opus", "c.Oga", "c.oga", "d.m4a", "e.aac", "f.flacx", "g.aiff"})
+        dropped.push_back(Folder("media/").toStdString() + name);
+    form->WMDropFiles(dropped);
+    // Case matters; the extension is cut to five characters, so ".flacx" counts as ".flac".
+    EXPECT_EQ(Rows(), (std::vector<std::string>{" a.f", " b.o", " c.", " d.", " e.", " f.fl"}));
+    EXPECT_EQ(modals.Texts(), (std::vector<QString>(3, "ERROR: Filetype is not supported.")));
+}
+
+TEST_F(TrackListFormTest, SaveAndLoadRoundTripThroughTheDialogs) {
+    AddTracks(3);
+    for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {
+        SCOPED_TRACE(name);
+        modals.QueueDialogAnswer(Folder("media"), {name});
+        form->BtnSaveClick();
+        ASSERT_TRUE(QFile::exists(Folder("media/") + name));
+    }
+    const auto before = form->State.TrackList;
+    for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {
+        SCOPED_TRACE(name);
         form->ClearTrackList();
-        std::vector<std::string> dropped;
-        for (const char* name : {"a.flac", "B.FLAC", "b.opus", "c.Oga", "c.oga", "d.m4a", "e.aac",
-                                 "f.flacx", "g.aiff"})
-            dropped.push_back(Folder("media/").toStdString() + name);
-        form->WMDropFiles(dropped);
-        // Case matters; the extension is cut to five characters, so ".flacx" counts as ".flac".
-        EXPECT_EQ(Rows(), (std::vector<std::string>{" a.f", " b.o", " c.", " d.", " e.", " f.fl"}));
-        EXPECT_EQ(modals.Texts(), (std::vector<QString>(3, "ERROR: Filetype is not supported.")));
-    }
-
-    TEST_F(TrackListFormTest, SaveAndLoadRoundTripThroughTheDialogs) {
-        AddTracks(3);
-        for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {
-            SCOPED_TRACE(name);
-            modals.QueueDialogAnswer(Folder("media"), {name});
-            form->BtnSaveClick();
-            ASSERT_TRUE(QFile::exists(Folder("media/") + name));
-        }
-        const auto before = form->State.TrackList;
-        for (const char* name : {"list.twk", "list.m3u", "list.pls"}) {
-            SCOPED_TRACE(name);
-            form->ClearTrackList();
-            modals.QueueDialogAnswer(Folder("media"), {name});
-            form->BtnLoadClick();
-            ASSERT_EQ(form->RowCount(), 3);
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(form->State.TrackList[i].Path, before[i].Path);
-            EXPECT_EQ(form->State.LastListFolder, Folder("media").toStdString() + "/");
-        }
-        EXPECT_TRUE(modals.Texts().empty());
-    }
-
-    TEST_F(TrackListFormTest, SavingAnEmptyListIsRefused) {
-        form->BtnSaveClick();
-        EXPECT_EQ(modals.Texts(),
-                  (std::vector<QString>{"ERROR: There are no tracks in the list to save."}));
-        EXPECT_EQ(modals.DialogsSeen(), 0);
-    }
-
-    TEST_F(TrackListFormTest, LoadingWhilePlayingReplacesTheListThenStops) {
-        AddTracks(2);
-        form->MP3_List->SetItemIndex(0);
-        form->BtnPlayClick();
-        const QString list = Folder("media/one.twk");
-        QFile f(list);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("File0 =" + Track("z.mp3") + "\r\n").c_str());
-        f.close();
-        form->State.DroppedListPath = list.toStdString();
+        modals.QueueDialogAnswer(Folder("media"), {name});
         form->BtnLoadClick();
-        EXPECT_EQ(Rows(), (std::vector<std::string>{" z."}));
-        EXPECT_EQ(Mode(), ModeStopped);
-        EXPECT_TRUE(form->State.DroppedListPath.empty());
+        ASSERT_EQ(form->RowCount(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(form->State.TrackList[i].Path, before[i].Path);
+        EXPECT_EQ(form->State.LastListFolder, Folder("media").toStdString() + "/");
     }
+    EXPECT_TRUE(modals.Texts().empty());
+}
 
-    TEST_F(TrackListFormTest, MissingLibraryReportsEveryCallAndKeepsRunning) {
-        SetCompanionLibrarySearchPathsForTesting({Folder("nowhere/TNWK.dll").toStdString()});
-        AddTracks(1);
-        form->BtnAddClick();
-        form->BtnSaveClick();
-        // The add gets an empty result, which matches the free records' empty path: the
-        // duplicate warning is asked for, and cannot be shown either.
-        EXPECT_GE(modals.Texts().size(), 2u);
-        for (const QString& t : modals.Texts())
-            EXPECT_EQ(t, "ERROR: Could not find or load TNWK.dll");
-        EXPECT_EQ(form->RowCount(), 1);
-        EXPECT_EQ(form->State.DialogOpen, 0);
-    }
+TEST_F(TrackListFormTest, SavingAnEmptyListIsRefused) {
+    form->BtnSaveClick();
+    EXPECT_EQ(modals.Texts(),
+              (std::vector<QString>{"ERROR: There are no tracks in the list to save."}));
+    EXPECT_EQ(modals.DialogsSeen(), 0);
+}
+
+TEST_F(TrackListFormTest, LoadingWhilePlayingReplacesTheListThenStops) {
+    AddTracks(2);
+    form->MP3_List->SetItemIndex(0);
+    form->BtnPlayClick();
+    const QString list = Folder("media/one.twk");
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("File0 =" + Track("z.mp3") + "\r\n").c_str());
+    f.close();
+    form->State.DroppedListPath = list.toStdString();
+    form->BtnLoadClick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{" z."}));
+    EXPECT_EQ(Mode(), ModeStopped);
+    EXPECT_TRUE(form->State.DroppedListPath.empty());
+}
+
+TEST_F(TrackListFormTest, MissingLibraryReportsEveryCallAndKeepsRunning) {
+    SetCompanionLibrarySearchPathsForTesting({Folder("nowhere/TNWK.dll").toStdString()});
+    AddTracks(1);
+    form->BtnAddClick();
+    form->BtnSaveClick();
+    // The add gets an empty result, which matches the free records' empty path: the
+    // duplicate warning is asked for, and cannot be shown either.
+    EXPECT_GE(modals.Texts().size(), 2u);
+    for (const QString& t : modals.Texts()) EXPECT_EQ(t, "ERROR: Could not find or load TNWK.dll");
+    EXPECT_EQ(form->RowCount(), 1);
+    EXPECT_EQ(form->State.DialogOpen, 0);
+}
 }  // namespace
