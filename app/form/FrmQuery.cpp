@@ -78,7 +78,7 @@ void TFrmMain::TakeHandover(const std::optional<std::string>& playlist) {
     QTimer::singleShot(0, this, [this, playlist] {
         if (closed_) return;
         RaiseWindow();
-        if (playlist) {
+        if (playlist && !JoinIfAudioFile(*playlist)) {
             State.DroppedListPath = *playlist;
             BtnLoadClick();
         }

@@ -230,10 +230,7 @@ void TFrmMain::FormCreate() {
     if (!State.CommandLineArgs.empty()) {
         // An audio file opened from the desktop joins the list as a dropped one would;
         // anything else is taken as a playlist.
-        const std::string& last = State.CommandLineArgs.back();
-        if (IsAudioExtension(ExtensionOf(last).substr(0, 5))) {
-            WMDropFiles({last});
-        } else {
+        if (!JoinIfAudioFile(State.CommandLineArgs.back())) {
             State.CommandLineLoad = 1;
             BtnLoadClick();
         }
@@ -242,6 +239,12 @@ void TFrmMain::FormCreate() {
     // window starts hidden.
     QTimer::singleShot(kFinishStartupFallbackMs, this, &TFrmMain::FinishStartup);
     CenterAndReveal();
+}
+
+bool TFrmMain::JoinIfAudioFile(const std::string& path) {
+    if (!IsAudioExtension(ExtensionOf(path).substr(0, 5))) return false;
+    WMDropFiles({path});
+    return true;
 }
 
 void TFrmMain::FinishStartup() {
@@ -264,8 +267,8 @@ void TFrmMain::CenterOuterFrame() {
 void TFrmMain::moveEvent(QMoveEvent* event) {
     // A window manager frames the window after it was centred by its bare size: centre
     // the frame once its size is known.
-    if (!frameCentred_ && CanPlaceOwnWindow() && isVisible() && frameGeometry().size() != centredOuter_ &&
-        frameGeometry().size() != size()) {
+    if (!frameCentred_ && CanPlaceOwnWindow() && isVisible() &&
+        frameGeometry().size() != centredOuter_ && frameGeometry().size() != size()) {
         frameCentred_ = true;
         CenterOuterFrame();
     }

@@ -205,6 +205,9 @@ class TFrmMain : public QWidget {
                     bool buttonsFlag);
     void NotifyStateChanged();
     void CenterAndReveal();
+    // An audio file opened from the desktop (command line or a second start) joins the
+    // list as a dropped one would; false for anything else, which is taken as a playlist.
+    bool JoinIfAudioFile(const std::string& path);
     void CenterOuterFrame();
     // The width of a name in the strip's font, measured once per name and font.
     int MarqueeNameWidth(Canvas& canvas, const QString& name);

@@ -4,6 +4,7 @@
 #include "CopyDataChannel.h"
 #include "FormFixture.h"
 #include "FrmMprisBackend.h"
+#include "InstanceHandover.h"
 
 namespace {
 class QueryFormTest : public FormFixture {
@@ -104,5 +105,23 @@ TEST_F(QueryFormTest, LongNamesEndOnAWholeCharacter) {
     EXPECT_EQ(name.toStdString(), " " + accents.substr(0, 98));
     EXPECT_FALSE(QString::fromUtf8(name).contains(QChar::ReplacementCharacter));
     EXPECT_EQ(FrmMprisBackend(*form).TrackTitle(), QString::fromStdString(accents.substr(0, 98)));
+}
+// A second start hands over what the desktop opened: an audio file joins the list as a
+// dropped one, a playlist is loaded.
+TEST_F(QueryFormTest, HandedOverAudioFileJoinsTheListAndPlaylistLoads) {
+    const std::string song = Track("song.flac");
+    form->WMCopyData(QByteArray::fromStdString(HandoverMessage(song)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->RowCount() == 1; }, 2000));
+    EXPECT_EQ(form->State.TrackList[0].Path, song);
+
+    const std::string a = Track("a.mp3");
+    const QString list = Folder("media/list.m3u");
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n").c_str());
+    f.close();
+    form->WMCopyData(QByteArray::fromStdString(HandoverMessage(list.toStdString())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->State.TrackList[0].Path == a; }, 2000));
+    EXPECT_EQ(form->RowCount(), 1);
 }
 }  // namespace
