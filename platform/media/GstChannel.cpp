@@ -18,7 +18,7 @@ namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
 constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI may load a large sound bank
 constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
-constexpr GstClockTime kDiscoverTimeout = 3 * GST_SECOND;
+constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
 
 // playbin flags: audio only; a software volume where the output has no volume control.
 constexpr guint kPlayFlagAudio = 1u << 1;
