@@ -87,13 +87,9 @@ if [ "${1:-}" = "--process-figures" ]; then
     for _ in 1 2 3 4 5; do list_run "$n"; done
   done
 
-  # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
-  cpu_run() {  # $1: shown | hidden
-    local minimised=() pid="" status="" c0 c1 t0 t1 tpid
-    [ "$1" = hidden ] && minimised=(TUNEWICK_START_MINIMIZED=1)
-    env "${minimised[@]}" /usr/bin/time -v -o "$WORK/play.time" "$PROG" "$WORK/long.m3u" \
-      2>"$WORK/play.err" &
-    tpid=$!
+  # With the player started under time(1) as $tpid: waits for its MPRIS name, starts the
+  # loaded playlist's track (MPRIS Next) and waits until it plays. Sets pid and status.
+  await_playing() {
     for _ in $(seq 100); do
       pid="$(pgrep -P "$tpid" || true)"
       [ -n "$pid" ] && playerctl -p tunewick status >/dev/null 2>&1 && break
@@ -105,6 +101,22 @@ if [ "${1:-}" = "--process-figures" ]; then
       [ "$status" = Playing ] && break
       sleep 0.1
     done
+  }
+  # Asks the player to quit over MPRIS and gives it 10 s to go.
+  quit_player() {
+    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
+      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
+    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+  }
+
+  # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
+  cpu_run() {  # $1: shown | hidden
+    local minimised=() pid="" status="" c0 c1 t0 t1 tpid
+    [ "$1" = hidden ] && minimised=(TUNEWICK_START_MINIMIZED=1)
+    env "${minimised[@]}" /usr/bin/time -v -o "$WORK/play.time" "$PROG" "$WORK/long.m3u" \
+      2>"$WORK/play.err" &
+    tpid=$!
+    await_playing
     if [ "$status" != Playing ]; then
       printf 'process/cpu_%s_s_per_min\tdid not start playing\n' "$1" >>"$SAMPLES"
     else
@@ -117,9 +129,7 @@ if [ "${1:-}" = "--process-figures" ]; then
         >>"$SAMPLES"
     fi
     playerctl -p tunewick stop >/dev/null 2>&1 || true
-    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
-      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
-    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+    quit_player
     if kill -0 "$tpid" 2>/dev/null; then
       printf 'process/cpu_%s_s_per_min	did not quit\n' "$1" >>"$SAMPLES"
       [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -136,21 +146,9 @@ if [ "${1:-}" = "--process-figures" ]; then
     local pid="" status="" tpid
     /usr/bin/time -v -o "$WORK/mem.time" "$PROG" "$1" 2>"$WORK/mem.err" &
     tpid=$!
-    for _ in $(seq 100); do
-      pid="$(pgrep -P "$tpid" || true)"
-      [ -n "$pid" ] && playerctl -p tunewick status >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    playerctl -p tunewick next >/dev/null 2>&1 || true
-    for _ in $(seq 100); do
-      status="$(playerctl -p tunewick status 2>/dev/null || true)"
-      [ "$status" = Playing ] && break
-      sleep 0.1
-    done
+    await_playing
     [ "$status" = Playing ] && sleep 5
-    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
-      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
-    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+    quit_player
     if kill -0 "$tpid" 2>/dev/null; then
       [ -n "$pid" ] && kill "$pid" 2>/dev/null
     fi
