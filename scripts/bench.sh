@@ -21,6 +21,18 @@ if [ "${1:-}" = "--process-figures" ]; then
   peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
   cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+  # Ends a launch read through a process substitution ($1: its pid, $2: what it printed
+  # last): one that never painted is stopped, whether it runs under time(1) or as the
+  # substitution's own process; then lets the launch wind down.
+  end_launch() {
+    if [ "$2" != painted ]; then
+      for p in $(pgrep -P "$1"); do kill "$p" 2>/dev/null || true; done
+      kill "$1" 2>/dev/null || true
+    fi
+    wait "$1" || true
+    sleep 0.2
+  }
+
   # Start-up: from exec to the window mapped (first exposed) and to its first paint done,
   # each launch on an idle system (the previous one has wound down); the first run warms
   # caches. The timed runs go unwrapped; peak memory comes from runs under time(1).
@@ -33,13 +45,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     read -r -t 20 painted <&3 && tp=$EPOCHREALTIME
     exec 3<&-
     timer=$!
-    if [ "$painted" != painted ]; then
-      # The program may run under time(1) or as the substitution's own process.
-      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
-      kill "$timer" 2>/dev/null || true
-    fi
-    wait "$timer" || true
-    sleep 0.2
+    end_launch "$timer" "$painted"
     [ "${2:-}" = warm-up ] && return 0
     if [ "$mapped" != mapped ] || [ "$painted" != painted ]; then
       printf 'process/startup_ms\tno first paint\n' >>"$SAMPLES"
@@ -64,12 +70,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     read -r -t 60 _ <&3 && read -r -t 60 painted <&3 && tp=$EPOCHREALTIME
     exec 3<&-
     timer=$!
-    if [ "$painted" != painted ]; then
-      for p in $(pgrep -P "$timer"); do kill "$p" 2>/dev/null || true; done
-      kill "$timer" 2>/dev/null || true
-    fi
-    wait "$timer" || true
-    sleep 0.2
+    end_launch "$timer" "$painted"
     [ "${2:-}" = warm-up ] && return 0
     if [ "$painted" != painted ]; then
       printf 'process/list_load_ms/%s\tno first paint\n' "$1" >>"$SAMPLES"

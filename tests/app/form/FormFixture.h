@@ -70,6 +70,15 @@ class FormFixture : public ::testing::Test {
         return path;
     }
 
+    // Writes bytes to media/name and returns the file's path.
+    QString WriteMedia(const QString& name, const std::string& bytes) {
+        const QString path = home_.filePath("media/" + name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+
     // Appends n tracks t0.mp3 ... and returns their paths.
     std::vector<std::string> AddTracks(int n, std::uint32_t lengthMs = 60000) {
         std::vector<std::string> paths;

@@ -189,11 +189,8 @@ TEST_F(StartupTest, EmptyAddFolderIsWrittenBackAsTheDefaultFolder) {
 TEST_F(StartupTest, LastCommandLineArgumentIsLoadedAsPlaylist) {
     WriteConfig("VOL=0\r\n");
     const std::string a = Track("a.mp3"), b = Track("b.mp3");
-    const QString list = Folder("media/list.m3u");
-    QFile f(list);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n").c_str());
-    f.close();
+    const QString list = WriteMedia(
+        "list.m3u", "#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n");
     CreateForm({"ignored.m3u", list.toStdString()});
     ASSERT_EQ(form->RowCount(), 2);
     EXPECT_EQ(form->State.TrackList[1].Path, b);

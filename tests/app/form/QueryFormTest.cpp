@@ -115,11 +115,7 @@ TEST_F(QueryFormTest, HandedOverAudioFileJoinsTheListAndPlaylistLoads) {
     EXPECT_EQ(form->State.TrackList[0].Path, song);
 
     const std::string a = Track("a.mp3");
-    const QString list = Folder("media/list.m3u");
-    QFile f(list);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n").c_str());
-    f.close();
+    const QString list = WriteMedia("list.m3u", "#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n");
     form->WMCopyData(QByteArray::fromStdString(HandoverMessage(list.toStdString())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->State.TrackList[0].Path == a; }, 2000));
     EXPECT_EQ(form->RowCount(), 1);

@@ -66,11 +66,8 @@ TEST_F(TransportTest, PlayWithoutChosenRowPlaysTheMarkedRow) {
 // desktop's media controls.
 TEST_F(TransportTest, FreshlyFilledListsStartOnPlay) {
     const std::string a = Track("a.mp3"), b = Track("b.mp3");
-    const QString list = Folder("media/list.m3u");
-    QFile f(list);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n").c_str());
-    f.close();
+    const QString list = WriteMedia(
+        "list.m3u", "#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n");
 
     form.reset();
     CreateForm({"tunewick", list.toStdString()});
