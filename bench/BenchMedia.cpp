@@ -21,6 +21,7 @@ std::string ChainFor(const std::string& kind) {
     if (kind == "wav") return "wavenc";
     if (kind == "wma") return "avenc_wmav2 ! asfmux";
     if (kind == "ogg") return "vorbisenc ! oggmux";
+    if (kind == "flac") return "flacenc";
     return {};
 }
 
@@ -31,7 +32,7 @@ void PutBigEndian(std::string& out, std::uint32_t value, int bytes) {
 
 const std::vector<std::string>& BenchMedia::Kinds() {
     static const std::vector<std::string> kinds{"mp3-cbr", "mp3", "mp2", "wav",
-                                                "wma",     "ogg", "mid"};
+                                                "wma",     "ogg", "mid", "flac"};
     return kinds;
 }
 
