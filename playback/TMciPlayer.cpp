@@ -101,3 +101,7 @@ DeviceMode TMciPlayer::Mode() {
 void TMciPlayer::SetVolume(std::int16_t value) {
     device_->SetVolume(deviceId_, value);
 }
+
+void TMciPlayer::Prepare() {
+    device_->Prepare();
+}

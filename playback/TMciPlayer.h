@@ -49,6 +49,8 @@ class TMciPlayer {
     std::uint32_t Position();
     DeviceMode Mode();
     void SetVolume(std::int16_t value);
+    // Lets the device load what playing needs before the first play (see MediaDevice).
+    void Prepare();
 
     MediaDevice& Device() { return *device_; }
 

@@ -60,6 +60,10 @@ class MediaDevice {
     // 0 silent .. 1000 full, on a cubic (perceptual) scale; out-of-range values are clamped.
     virtual void SetVolume(std::uint16_t id, std::int32_t value) = 0;
 
+    // Readies the device for a play that may come soon (loading what playing needs, off
+    // the calling thread where it can); changes nothing that a command sees.
+    virtual void Prepare() {}
+
     void SetNotifyHandler(NotifyHandler handler) { handler_ = std::move(handler); }
 
   protected:
