@@ -5,6 +5,8 @@
 # media and playlists are generated here and by the benchmarks themselves. Sound figures
 # play through a private PulseAudio server (a null sink whose monitor bench_sound records),
 # each beside a bare gst-play-1.0 on the same file in the same run.
+# BENCH_PROCESS_ONLY=1 runs only the whole-process part; STARTUP_RUNS, CPU_RUNS,
+# CPU_SECONDS and SOUND_RUNS set how many runs each takes.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -179,8 +181,8 @@ cd "$ROOT"
 echo "== building $BUILD (Release)"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
   -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_companion bench_playlists \
-  bench_playback bench_report
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_gst_module tw_companion \
+  bench_playlists bench_playback bench_report bench_sound
 
 WORK="$(mktemp -d /tmp/tunewick-bench.XXXXXX)"
 SERVER_PIDS=()
@@ -222,6 +224,7 @@ run_bench() {  # $1: binary, $2: output stem, $3: filter
     --benchmark_filter="$3" --benchmark_out="$WORK/$2.json" --benchmark_out_format=json \
     --benchmark_display_aggregates_only=true
 }
+if [ -z "${BENCH_PROCESS_ONLY:-}" ]; then
 run_bench bench_playlists playlists-10k '^playlist/(load|save)_m3u/(1000|10000)/'
 run_bench bench_playlists playlists-100k '^playlist/((load|save)_m3u/100000/|drop|scroll|repaint)'
 run_bench bench_playback playback '.'
@@ -231,6 +234,7 @@ for n in 10000 100000; do
     '/Maximum resident set size/ { printf "%s\t%.1f\n", key, $2 / 1024 }' "$WORK/$stem.time" \
     >>"$WORK/samples.tsv"
 done
+fi
 
 echo "== whole-process figures (Xvfb, private D-Bus session)"
 gst-launch-1.0 -q audiotestsrc num-buffers=900 samplesperbuffer=4410 volume=0.4 \
@@ -250,5 +254,8 @@ cp "$WORK/media/quiet.mp3" "$WORK/media/quiet2.mp3"
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" --process-figures "$WORK"
 
 echo
-"$BUILD/bench/bench_report" --json "$WORK/playlists-10k.json" --json "$WORK/playlists-100k.json" \
-  --json "$WORK/playback.json" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"
+jsons=()
+for j in playlists-10k playlists-100k playback; do
+  [ -f "$WORK/$j.json" ] && jsons+=(--json "$WORK/$j.json")
+done
+"$BUILD/bench/bench_report" "${jsons[@]}" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"
