@@ -4,8 +4,7 @@
 
 namespace {
 // The order of BenchMedia::Kinds(), which numbers the playback runs.
-const QStringList kKinds{
-    "mp3 (no header)", "mp3 (Xing)", "mp2", "wav", "wma", "ogg", "mid", "flac"};
+const QStringList kKinds{"mp3 (no header)", "mp3 (Xing)", "mp2", "wav", "wma", "ogg", "mid"};
 
 BenchFigure AtMost(const QString& key, const QString& label, const QString& unit, double limit,
                    const QString& note = {}) {

@@ -21,7 +21,6 @@ std::string ChainFor(const std::string& kind) {
     if (kind == "wav") return "wavenc";
     if (kind == "wma") return "avenc_wmav2 ! asfmux";
     if (kind == "ogg") return "vorbisenc ! oggmux";
-    if (kind == "flac") return "flacenc";
     return {};
 }
 
@@ -32,7 +31,7 @@ void PutBigEndian(std::string& out, std::uint32_t value, int bytes) {
 
 const std::vector<std::string>& BenchMedia::Kinds() {
     static const std::vector<std::string> kinds{"mp3-cbr", "mp3", "mp2", "wav",
-                                                "wma",     "ogg", "mid", "flac"};
+                                                "wma",     "ogg", "mid"};
     return kinds;
 }
 

@@ -24,7 +24,8 @@ if [ "${1:-}" = "--process-figures" ]; then
   TICKS="$(getconf CLK_TCK)"
   ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) * 1000 }'; }
   peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
-  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+  # CPU ticks of a process so far; "gone" once it has exited.
+  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo gone; }
 
   # Start-up: from exec to the window mapped (first exposed) and to its first paint done,
   # each launch on an idle system (the previous one has wound down); the first run warms
@@ -97,6 +98,11 @@ if [ "${1:-}" = "--process-figures" ]; then
       c0="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x0="$(cpu_ticks "$XVFB")"; t0=$EPOCHREALTIME
       sleep "$CPU_SECONDS"
       c1="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x1="$(cpu_ticks "$XVFB")"; t1=$EPOCHREALTIME
+    fi
+    if [ "$status" = Playing ] && { [ "$c0" = gone ] || [ "$c1" = gone ]; }; then
+      printf 'process/cpu_%s_pct\tthe player exited: %s\n' "$1" \
+        "$(tail -c 200 "$WORK/play.err" | tr '\n\t' '  ')" >>"$SAMPLES"
+    elif [ "$status" = Playing ]; then
       printf 'process/cpu_%s_pct\t%s\n' "$1" "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
       [ -n "$XVFB" ] && printf 'process/xvfb_cpu_%s_pct\t%s\n' "$1" \
         "$(percent $((x1 - x0)) "$t0" "$t1")" >>"$SAMPLES"
@@ -127,7 +133,11 @@ if [ "${1:-}" = "--process-figures" ]; then
     c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
     sleep "$CPU_SECONDS"
     c1="$(cpu_ticks "$pid")"; t1=$EPOCHREALTIME
-    printf 'process/reference_cpu_pct\t%s\n' "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+    if [ "$c0" = gone ] || [ "$c1" = gone ]; then
+      printf 'process/reference_cpu_pct\tgst-play-1.0 exited\n' >>"$SAMPLES"
+    else
+      printf 'process/reference_cpu_pct\t%s\n' "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   }
