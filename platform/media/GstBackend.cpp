@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "DynamicLibrary.h"
+#include "GstPluginSet.h"
 
 namespace {
 struct Entries {
@@ -61,16 +62,19 @@ GstChannelOpener GstBackend::Opener() {
 void GstBackend::WarmUpInBackground() {
     static WarmUpThread warming;
     if (warming.thread.joinable()) return;
+    GstPluginSet::Apply();
     // Runs on the warm-up thread; GStreamer's start is guarded, so an open on the UI
     // thread meanwhile waits for it instead of starting a second time.
     warming.thread = std::thread([] {
-        if (!Opener()) return;
         GstWarmUp warmUp = nullptr;
-        {
+        if (Opener()) {
             const std::lock_guard lock(LoadMutex());
             warmUp = Current().warmUp;
         }
         if (warmUp) warmUp();
+        // The environment goes back on the UI thread, which alone changes it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &GstPluginSet::Restore, Qt::QueuedConnection);
     });
 }
 
