@@ -39,8 +39,8 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                            "MPRIS Next after launch -> sound, mp3 [process, Xvfb]", "ms", 35),
                     cold));
         f.push_back(Against(
-            AtMost("process/replay_sound_ms", "MPRIS Stop, Play -> sound, mp3 [process]", "ms", 35),
-            cold));
+            AtMost("playback/stop_play/1", "stop, play again -> sound, mp3 (Xing)", "ms", 35),
+            "playback/stop_play/1#reference_ms"));
         f.push_back(Against(
             AtMost("process/next_sound_ms", "MPRIS Next -> sound, mp3 [process]", "ms", 35), cold));
         f.push_back(AtMost("process/seek_position_ms",

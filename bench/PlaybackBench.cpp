@@ -118,6 +118,39 @@ void DoubleClick(benchmark::State& state) {
     }
 }
 
+// The play button after the stop button, the same row chosen: the track opens anew.
+void StopPlay(benchmark::State& state) {
+    const int row = int(state.range(0));
+    state.SetLabel(BenchMedia::Kinds()[std::size_t(row)]);
+    SoundProbe* probe = Probe();
+    if (!probe || Tracks()[std::size_t(row)].empty()) {
+        state.SkipWithError("needs a sound server ($TW_BENCH_MONITOR) and the medium");
+        return;
+    }
+    TFrmMain& form = BenchForm::Get().Form();
+    if (!StartRow(row)) {
+        state.SkipWithError("the track did not start playing");
+        return;
+    }
+    for (auto _ : state) {
+        form.BtnStopClick();
+        BenchForm::Pump(20);
+        probe->WaitSilence(100, 3000);
+        ChooseRow(row);
+        const auto start = Clock::now();
+        form.BtnPlayClick();
+        const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));
+        state.SetIterationTime(std::max(ms, 0.0) / 1000);
+        form.BtnStopClick();
+        BenchForm::Pump(20);
+        probe->WaitSilence(100, 3000);
+        state.counters["reference_ms"] = TimeCommandToSound(
+            *probe, {"gst-play-1.0", "-q", "--no-interactive", Tracks()[std::size_t(row)]});
+        if (ms < 0) state.SkipWithError("no sound after the play button");
+        if (!StartRow(row)) state.SkipWithError("the track did not start playing");
+    }
+}
+
 // BtnFForwardClick (seek 12 s on and play) until the position moves past the new spot.
 void FastForward(benchmark::State& state) {
     const int row = int(state.range(0));
@@ -181,6 +214,13 @@ BENCHMARK(DoubleClick)
     ->Apply(AllKinds)
     ->Iterations(1)
     ->Repetitions(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StopPlay)
+    ->Name("playback/stop_play")
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FastForward)

@@ -142,9 +142,10 @@ if [ "${1:-}" = "--process-figures" ]; then
     wait "$pid" 2>/dev/null || true
   }
 
-  # Command to first sound through MPRIS: the first track after launch (Next), Stop then
-  # Play, Next from a quiet track onto a loud one, then SetPosition to the position
-  # reached; then a bare gst-play-1.0 from exec to sound on the same file.
+  # Command to first sound through MPRIS: the first track after launch (Next), Next from
+  # a quiet track onto a loud one, then SetPosition to the position reached; then a bare
+  # gst-play-1.0 from exec to sound on the same file. (MPRIS Play after Stop plays the
+  # chosen row, which D-Bus cannot choose: stop, play again is timed in-process.)
   SOUND="$BUILD/bench/bench_sound"
   sound_sample() {  # $1: figure, then the bench_sound step
     local key="$1" value
@@ -163,10 +164,6 @@ if [ "${1:-}" = "--process-figures" ]; then
     sleep 1
     "$SOUND" silence || true
     sound_sample first_play_sound_ms mpris Next
-    sleep 0.5
-    playerctl -p tunewick stop >/dev/null 2>&1 || true
-    "$SOUND" silence || true
-    sound_sample replay_sound_ms mpris Play
     sleep 0.5
     playerctl -p tunewick next >/dev/null 2>&1 || true  # onto a quiet track
     sleep 0.5
