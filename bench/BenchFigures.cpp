@@ -11,11 +11,16 @@ BenchFigure AtMost(const QString& key, const QString& label, const QString& unit
                    const QString& note = {}) {
     QString target = QStringLiteral("<= ") + QString::number(limit) + ' ' + unit;
     if (!note.isEmpty()) target += " (" + note + ")";
-    return {key, label, unit, limit, target};
+    return {key, label, unit, limit, target, {}};
+}
+
+BenchFigure Against(BenchFigure figure, const QString& reference) {
+    figure.reference = reference;
+    return figure;
 }
 
 BenchFigure Info(const QString& key, const QString& label, const QString& unit) {
-    return {key, label, unit, -1, QStringLiteral("-")};
+    return {key, label, unit, -1, QStringLiteral("-"), {}};
 }
 }  // namespace
 
@@ -27,33 +32,53 @@ const std::vector<BenchFigure>& BenchFigures::All() {
         f.push_back(
             AtMost("process/startup_ms", "start-up to first paint [process, Xvfb]", "ms", 80));
         f.push_back(Info("process/startup_rss_mb", "peak memory, start-up [process]", "MB"));
-        f.push_back(AtMost("process/cpu_shown_s_per_min",
-                           "CPU per minute, mp3 playing, window shown [process, Xvfb]", "s/min",
-                           1.2, "2 % of a core"));
-        f.push_back(AtMost("process/cpu_hidden_s_per_min",
-                           "CPU per minute, mp3 playing, window minimised [process, Xvfb]", "s/min",
-                           1.2, "2 % of a core"));
-        f.push_back(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 60));
-        f.push_back(Info("process/play_mid_rss_mb", "peak memory, MIDI playing [process]", "MB"));
-        f.push_back(AtMost("process/play_mid_extra_mb",
-                           "peak memory, MIDI playing less mp3 playing [process]", "MB", 30));
+        // On a sound server: from the command to the first audible sample, beside a bare
+        // gst-play-1.0 started on the same file (exec to sound) in the same run.
+        const QString cold = QStringLiteral("process/reference_sound_ms");
+        f.push_back(
+            Against(AtMost("process/first_play_sound_ms",
+                           "MPRIS Next after launch -> sound, mp3 [process, Xvfb]", "ms", 35),
+                    cold));
+        f.push_back(Against(
+            AtMost("playback/stop_play/1", "stop, play again -> sound, mp3 (Xing)", "ms", 35),
+            "playback/stop_play/1#reference_ms"));
+        f.push_back(Against(
+            AtMost("process/next_sound_ms", "MPRIS Next -> sound, mp3 [process]", "ms", 35), cold));
+        f.push_back(AtMost("process/seek_position_ms",
+                           "MPRIS SetPosition -> position reached, mp3 [process]", "ms", 5));
+        f.push_back(Info(cold, "reference: gst-play-1.0 exec -> sound, mp3", "ms"));
         for (int i = 0; i < kKinds.size(); ++i) {
             const QString key = "playback/double_click/" + QString::number(i);
-            const QString label = "double-click -> audible, " + kKinds[i];
+            const QString label = "double-click -> sound, " + kKinds[i];
             // The synthesiser loads its sound bank on every open.
             if (kKinds[i] == "mid")
                 f.push_back(AtMost(key, label, "ms", 150));
             else
-                f.push_back(AtMost(key, label, "ms", 35));
+                f.push_back(Against(AtMost(key, label, "ms", 35), key + "#reference_ms"));
         }
         for (int i = 0; i < kKinds.size(); ++i) {
             f.push_back(Info("playback/double_click/" + QString::number(i) + "#mode2_ms",
                              "double-click -> mode 2, " + kKinds[i], "ms"));
         }
-        for (int i = 0; i + 1 < kKinds.size(); ++i) {
+        for (int i = 0; i < kKinds.size(); ++i) {
+            if (kKinds[i] == "mid") continue;
             f.push_back(AtMost("playback/fast_forward/" + QString::number(i),
-                               "seek (fast forward) -> playing, " + kKinds[i], "ms", 10));
+                               "seek (fast forward) -> position reached, " + kKinds[i], "ms", 5));
         }
+        f.push_back(
+            Against(AtMost("process/cpu_shown_pct",
+                           "CPU, mp3 playing, window shown [process, Xvfb]", "%", 1.0, "of a core"),
+                    "process/reference_cpu_pct"));
+        f.push_back(Info("process/xvfb_cpu_shown_pct", "  Xvfb's CPU meanwhile", "%"));
+        f.push_back(AtMost("process/cpu_hidden_pct",
+                           "CPU, mp3 playing, window minimised [process, Xvfb]", "%", 1.0,
+                           "of a core"));
+        f.push_back(
+            Info("process/reference_cpu_pct", "reference: gst-play-1.0 CPU, same mp3", "%"));
+        f.push_back(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 38));
+        f.push_back(Info("process/play_mid_rss_mb", "peak memory, MIDI playing [process]", "MB"));
+        f.push_back(AtMost("process/play_mid_extra_mb",
+                           "peak memory, MIDI playing less mp3 playing [process]", "MB", 30));
         f.push_back(AtMost("playback/tick/0", "100 ms display tick, window shown", "us", 500,
                            "a quarter of the 2 % budget"));
         f.push_back(AtMost("playback/tick/1", "100 ms display tick, window minimised", "us", 500,

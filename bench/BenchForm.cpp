@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "GstMediaDevice.h"
+#include "SoundProbe.h"
 #include "TFrmMain.h"
 #include "TNWK_DLL.h"
 
@@ -26,7 +27,10 @@ void BenchForm::Release() {
 BenchForm::BenchForm() {
     PrepareEnvironment(home_);
     device_ = std::make_shared<GstMediaDevice>();
-    device_->SetAudioSinkDescription("fakesink sync=true");
+    // On a sound server (scripts/bench.sh starts one) the device plays through it, as the
+    // program does; otherwise a fake sink keeps real time.
+    if (SoundProbe::MonitorFromEnvironment().empty())
+        device_->SetAudioSinkDescription("fakesink sync=true");
     form_ = std::make_unique<TFrmMain>(device_);
     form_->show();
     // Past the 500 ms reveal, so its repaints stay out of the figures.

@@ -1,5 +1,6 @@
 #pragma once
-// One shown main form on the real GStreamer device (fakesink in real time) with a private
+// One shown main form on the real GStreamer device (the sound server named by
+// $TW_BENCH_MONITOR's sink, else fakesink in real time) with a private
 // configuration folder, the built companion library, and every modal box answered.
 // Lives from first use until Release(), which main() calls before the application ends.
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 // Prints the one table of `make bench`: for each figure its median over the runs, the
-// spread (min-max), the target and whether the median holds it.
+// spread (min-max), a bare GStreamer player's median and the ratio where the figure has
+// one, the target and whether the median holds it.
 // Usage: bench_report [--json results.json]... [--samples samples.tsv]...
 #include <QFile>
 #include <QJsonArray>
@@ -131,15 +132,17 @@ int main(int argc, char** argv) {
         if (flag == "--samples") ReadTsv(path, samples);
     }
 
-    const char* row = "%-62s %10s  %-26s %-40s %s\n";
-    std::printf(row, "figure", "median", "spread (min-max, runs)", "target", "holds");
-    std::printf("%s\n", QString(146, '-').toLatin1().constData());
+    const char* row = "%-62s %10s  %-24s %10s %7s  %-24s %s\n";
+    std::printf(row, "figure", "median", "spread (min-max, runs)", "reference", "ratio", "target",
+                "holds");
+    std::printf("%s\n", QString(150, '-').toLatin1().constData());
     int failed = 0;
     for (const BenchFigure& f : BenchFigures::All()) {
         const Samples s = samples.value(f.key);
-        QString median = "-", spread, holds = f.limit < 0 ? "-" : "?";
+        QString median = "-", spread, holds = f.limit < 0 ? "-" : "?", reference, ratio;
+        double m = 0;
         if (!s.values.empty()) {
-            const double m = Median(s.values);
+            m = Median(s.values);
             const auto [lo, hi] = std::minmax_element(s.values.begin(), s.values.end());
             median = Number(m) + ' ' + f.unit;
             spread =
@@ -148,9 +151,16 @@ int main(int argc, char** argv) {
         } else {
             spread = s.error.isEmpty() ? "not measured" : "error: " + s.error;
         }
+        const Samples ref = f.reference.isEmpty() ? Samples{} : samples.value(f.reference);
+        if (!ref.values.empty()) {
+            const double r = Median(ref.values);
+            reference = Number(r) + ' ' + f.unit;
+            if (!s.values.empty() && r > 0) ratio = Number(m / r) + "x";
+        }
         if (holds == "NO") ++failed;
         std::printf(row, qPrintable(f.label), qPrintable(median), qPrintable(spread),
-                    qPrintable(f.target), qPrintable(holds));
+                    qPrintable(reference), qPrintable(ratio), qPrintable(f.target),
+                    qPrintable(holds));
     }
     std::printf("\n%d target(s) missed.\n", failed);
     return 0;

@@ -1,15 +1,20 @@
-// Playback on the real GStreamer device (fakesink in real time) through the shown form:
-// double-click to mode 2 and to audible (the position moving) per type, fast-forward
-// seeks, and the 100 ms display tick with the window shown and hidden.
+// Playback on the real GStreamer device through the shown form: double-click to mode 2
+// and to audible per type, fast-forward seeks, and the 100 ms display tick with the window
+// shown and hidden. On a sound server ($TW_BENCH_MONITOR) audible is the first sound on its
+// monitor, and every double-click is followed by a bare gst-play-1.0 on the same file;
+// otherwise (fakesink) it is the position moving.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "BenchForm.h"
 #include "BenchMedia.h"
 #include "FormState.h"
 #include "PlayList.h"
+#include "SoundProbe.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinListBox.h"
@@ -48,6 +53,17 @@ bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
     return true;
 }
 
+// The monitor's listener, or null when the benchmarks run without a sound server.
+SoundProbe* Probe() {
+    static std::unique_ptr<SoundProbe> probe = []() -> std::unique_ptr<SoundProbe> {
+        const std::string monitor = SoundProbe::MonitorFromEnvironment();
+        if (monitor.empty()) return nullptr;
+        auto p = std::make_unique<SoundProbe>(monitor);
+        return p->Start() ? std::move(p) : nullptr;
+    }();
+    return probe.get();
+}
+
 void ChooseRow(int row) {
     BenchForm::Get().Form().MP3_List->SetItemIndex(row);
     BenchForm::Get().Form().State.ListMouseY = 50;  // clear of the arrow strips
@@ -69,18 +85,69 @@ void DoubleClick(benchmark::State& state) {
         return;
     }
     TFrmMain& form = BenchForm::Get().Form();
+    // The synthesiser's first notes are too soft and late to time on the monitor.
+    SoundProbe* probe = BenchMedia::Kinds()[std::size_t(row)] == "mid" ? nullptr : Probe();
+    if (!SoundProbe::MonitorFromEnvironment().empty() && !Probe()) {
+        state.SkipWithError("the sound server's monitor cannot be recorded");
+        return;
+    }
     for (auto _ : state) {
         form.BtnStopClick();
         BenchForm::Pump(20);  // the stop's notification is handled outside the timing
+        if (probe) probe->WaitSilence(100, 3000);
         ChooseRow(row);
         const auto start = Clock::now();
         form.MP3_ListDblClick();
         const double toMode2 = Seconds(start);
-        const bool audible = BenchForm::Get().Form().State.MediaPlayer->Mode() == ModePlaying &&
-                             WaitPositionPast(0, start);
-        state.SetIterationTime(Seconds(start));
+        bool audible = form.State.MediaPlayer->Mode() == ModePlaying;
+        if (probe) {
+            const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));
+            audible = audible && ms >= 0;
+            state.SetIterationTime(std::max(ms, 0.0) / 1000);
+            form.BtnStopClick();
+            BenchForm::Pump(20);
+            probe->WaitSilence(100, 3000);
+            state.counters["reference_ms"] = TimeCommandToSound(
+                *probe, {"gst-play-1.0", "-q", "--no-interactive", Tracks()[std::size_t(row)]});
+        } else {
+            audible = audible && WaitPositionPast(0, start);
+            state.SetIterationTime(Seconds(start));
+        }
         state.counters["mode2_ms"] = toMode2 * 1000;
         if (!audible) state.SkipWithError("the track did not start playing");
+    }
+}
+
+// The play button after the stop button, the same row chosen: the track opens anew.
+void StopPlay(benchmark::State& state) {
+    const int row = int(state.range(0));
+    state.SetLabel(BenchMedia::Kinds()[std::size_t(row)]);
+    SoundProbe* probe = Probe();
+    if (!probe || Tracks()[std::size_t(row)].empty()) {
+        state.SkipWithError("needs a sound server ($TW_BENCH_MONITOR) and the medium");
+        return;
+    }
+    TFrmMain& form = BenchForm::Get().Form();
+    if (!StartRow(row)) {
+        state.SkipWithError("the track did not start playing");
+        return;
+    }
+    for (auto _ : state) {
+        form.BtnStopClick();
+        BenchForm::Pump(20);
+        probe->WaitSilence(100, 3000);
+        ChooseRow(row);
+        const auto start = Clock::now();
+        form.BtnPlayClick();
+        const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));
+        state.SetIterationTime(std::max(ms, 0.0) / 1000);
+        form.BtnStopClick();
+        BenchForm::Pump(20);
+        probe->WaitSilence(100, 3000);
+        state.counters["reference_ms"] = TimeCommandToSound(
+            *probe, {"gst-play-1.0", "-q", "--no-interactive", Tracks()[std::size_t(row)]});
+        if (ms < 0) state.SkipWithError("no sound after the play button");
+        if (!StartRow(row)) state.SkipWithError("the track did not start playing");
     }
 }
 
@@ -147,6 +214,13 @@ BENCHMARK(DoubleClick)
     ->Apply(AllKinds)
     ->Iterations(1)
     ->Repetitions(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StopPlay)
+    ->Name("playback/stop_play")
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FastForward)

@@ -105,3 +105,7 @@ void TMciPlayer::SetVolume(std::int16_t value) {
 const TrackTags& TMciPlayer::Tags() const {
     return device_->Tags(deviceId_);
 }
+
+void TMciPlayer::Prepare() {
+    device_->Prepare();
+}

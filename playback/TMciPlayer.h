@@ -52,6 +52,8 @@ class TMciPlayer {
     void SetVolume(std::int16_t value);
     // The open file's tags, read while it opened; empty when no file is open.
     const TrackTags& Tags() const;
+    // Lets the device load what playing needs before the first play (see MediaDevice).
+    void Prepare();
 
     MediaDevice& Device() { return *device_; }
 

@@ -2,14 +2,19 @@
 # `make bench`: builds the benchmarks in release mode (build-bench/), runs them and the
 # whole-process measurements, and prints one table (median, min-max spread, target).
 # Whole-process figures run the real program under Xvfb with a private D-Bus session;
-# media and playlists are generated here and by the benchmarks themselves.
+# media and playlists are generated here and by the benchmarks themselves. Sound figures
+# play through a private PulseAudio server (a null sink whose monitor bench_sound records),
+# each beside a bare gst-play-1.0 on the same file in the same run.
+# BENCH_PROCESS_ONLY=1 runs only the whole-process part; STARTUP_RUNS, CPU_RUNS,
+# CPU_SECONDS and SOUND_RUNS set how many runs each takes.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BENCH_BUILD:-$ROOT/build-bench}"
 STARTUP_RUNS="${STARTUP_RUNS:-20}"
-CPU_RUNS="${CPU_RUNS:-3}"
+CPU_RUNS="${CPU_RUNS:-5}"
 CPU_SECONDS="${CPU_SECONDS:-20}"
+SOUND_RUNS="${SOUND_RUNS:-5}"
 
 # The whole-process part re-enters this script inside xvfb-run and dbus-run-session.
 if [ "${1:-}" = "--process-figures" ]; then
@@ -19,7 +24,8 @@ if [ "${1:-}" = "--process-figures" ]; then
   TICKS="$(getconf CLK_TCK)"
   ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) * 1000 }'; }
   peak_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
-  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+  # CPU ticks of a process so far; "gone" once it has exited.
+  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo gone; }
 
   # Ends a launch read through a process substitution ($1: its pid, $2: what it printed
   # last): one that never painted is stopped, whether it runs under time(1) or as the
@@ -103,43 +109,118 @@ if [ "${1:-}" = "--process-figures" ]; then
       sleep 0.1
     done
   }
-  # Asks the player to quit over MPRIS and gives it 10 s to go.
-  quit_player() {
-    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
-      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
-    for _ in $(seq 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+
+  # Xvfb's pid: the server of this display among any others on the machine.
+  xvfb_pid() {
+    local p
+    for p in $(pgrep -x Xvfb); do
+      tr '\0' ' ' <"/proc/$p/cmdline" | grep -q -- " $DISPLAY " && { echo "$p"; return; }
+    done
+  }
+  XVFB="$(xvfb_pid)"
+  percent() {  # $1: ticks, $2, $3: start and end times
+    awk -v c="$1" -v hz="$TICKS" -v a="$2" -v b="$3" 'BEGIN { printf "%.3f", c / hz / (b - a) * 100 }'
   }
 
-  # CPU per minute while a long mp3 plays (MPRIS Next starts the loaded playlist's track).
+  # CPU while a long mp3 plays (MPRIS Next starts the loaded playlist's track), in % of a
+  # core, with Xvfb's CPU over the same window.
   cpu_run() {  # $1: shown | hidden
-    local minimised=() pid="" status="" c0 c1 t0 t1 tpid
+    local minimised=() pid="" status="" c0 c1 x0=0 x1=0 t0 t1 tpid
     [ "$1" = hidden ] && minimised=(TUNEWICK_START_MINIMIZED=1)
     env "${minimised[@]}" /usr/bin/time -v -o "$WORK/play.time" "$PROG" "$WORK/long.m3u" \
       2>"$WORK/play.err" &
     tpid=$!
     await_playing
     if [ "$status" != Playing ]; then
-      printf 'process/cpu_%s_s_per_min\tdid not start playing\n' "$1" >>"$SAMPLES"
+      printf 'process/cpu_%s_pct\tdid not start playing\n' "$1" >>"$SAMPLES"
     else
       sleep 2
-      c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
+      c0="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x0="$(cpu_ticks "$XVFB")"; t0=$EPOCHREALTIME
       sleep "$CPU_SECONDS"
-      c1="$(cpu_ticks "$pid")"; t1=$EPOCHREALTIME
-      awk -v c="$((c1 - c0))" -v hz="$TICKS" -v a="$t0" -v b="$t1" \
-        -v key="process/cpu_$1_s_per_min" 'BEGIN { printf "%s\t%.3f\n", key, c / hz / (b - a) * 60 }' \
-        >>"$SAMPLES"
+      c1="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x1="$(cpu_ticks "$XVFB")"; t1=$EPOCHREALTIME
+    fi
+    if [ "$status" = Playing ] && { [ "$c0" = gone ] || [ "$c1" = gone ]; }; then
+      printf 'process/cpu_%s_pct\tthe player exited: %s\n' "$1" \
+        "$(tail -c 200 "$WORK/play.err" | tr '\n\t' '  ')" >>"$SAMPLES"
+    elif [ "$status" = Playing ]; then
+      printf 'process/cpu_%s_pct\t%s\n' "$1" "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+      [ -n "$XVFB" ] && printf 'process/xvfb_cpu_%s_pct\t%s\n' "$1" \
+        "$(percent $((x1 - x0)) "$t0" "$t1")" >>"$SAMPLES"
     fi
     playerctl -p tunewick stop >/dev/null 2>&1 || true
-    quit_player
-    if kill -0 "$tpid" 2>/dev/null; then
-      printf 'process/cpu_%s_s_per_min	did not quit\n' "$1" >>"$SAMPLES"
-      [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    fi
-    wait "$tpid" || true
+    quit_player "$tpid" "$pid" "cpu_$1_pct"
     [ "$1" = shown ] && printf 'process/play_rss_mb\t%s\n' "$(peak_mb "$WORK/play.time")" >>"$SAMPLES"
     return 0
   }
-  for _ in $(seq "$CPU_RUNS"); do cpu_run shown; cpu_run hidden; done
+
+  quit_player() {  # $1: the launcher's pid, $2: the player's, $3: the figure to blame
+    dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tunewick \
+      /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$1" 2>/dev/null; then
+      printf 'process/%s\tdid not quit\n' "$3" >>"$SAMPLES"
+      [ -n "$2" ] && kill "$2" 2>/dev/null
+    fi
+    wait "$1" || true
+  }
+
+  # The same mp3 played by a bare gst-play-1.0, over the same window.
+  reference_cpu_run() {
+    local pid c0 c1 t0 t1
+    gst-play-1.0 -q --no-interactive "$WORK/media/long.mp3" >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
+    sleep "$CPU_SECONDS"
+    c1="$(cpu_ticks "$pid")"; t1=$EPOCHREALTIME
+    if [ "$c0" = gone ] || [ "$c1" = gone ]; then
+      printf 'process/reference_cpu_pct\tgst-play-1.0 exited\n' >>"$SAMPLES"
+    else
+      printf 'process/reference_cpu_pct\t%s\n' "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  }
+
+  # Command to first sound through MPRIS: the first track after launch (Next), Next from
+  # a quiet track onto a loud one, then SetPosition to the position reached; then a bare
+  # gst-play-1.0 from exec to sound on the same file. (MPRIS Play after Stop plays the
+  # chosen row, which D-Bus cannot choose: stop, play again is timed in-process.)
+  SOUND="$BUILD/bench/bench_sound"
+  sound_sample() {  # $1: figure, then the bench_sound step
+    local key="$1" value
+    shift
+    if value="$("$SOUND" "$@" 2>"$WORK/sound.err")"; then
+      printf 'process/%s\t%s\n' "$key" "$value" >>"$SAMPLES"
+    else
+      printf 'process/%s\t%s\n' "$key" "$(tr '\n' ' ' <"$WORK/sound.err")" >>"$SAMPLES"
+    fi
+  }
+  sound_run() {
+    local pid="" tpid
+    "$PROG" "$WORK/sound.m3u" 2>"$WORK/sound-play.err" &
+    tpid=$!
+    for _ in $(seq 100); do playerctl -p tunewick status >/dev/null 2>&1 && break; sleep 0.1; done
+    sleep 1
+    "$SOUND" silence || true
+    sound_sample first_play_sound_ms mpris Next
+    sleep 0.5
+    playerctl -p tunewick next >/dev/null 2>&1 || true  # onto a quiet track
+    sleep 0.5
+    sound_sample next_sound_ms mpris Next
+    sleep 0.5
+    sound_sample seek_position_ms seek 40
+    quit_player "$tpid" "$pid" first_play_sound_ms
+    "$SOUND" silence || true
+    sound_sample reference_sound_ms exec gst-play-1.0 -q --no-interactive "$WORK/media/long.mp3"
+  }
+
+  if [ -n "${TW_BENCH_MONITOR:-}" ]; then
+    for _ in $(seq "$SOUND_RUNS"); do sound_run; done
+  else
+    printf 'process/first_play_sound_ms\tno sound server (pulseaudio)\n' >>"$SAMPLES"
+  fi
+  for _ in $(seq "$CPU_RUNS"); do cpu_run shown; cpu_run hidden; reference_cpu_run; done
 
   # Peak memory while a playlist's track plays for a few seconds; prints it in MB, or
   # nothing when the track did not start.
@@ -149,11 +230,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     tpid=$!
     await_playing
     [ "$status" = Playing ] && sleep 5
-    quit_player
-    if kill -0 "$tpid" 2>/dev/null; then
-      [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    fi
-    wait "$tpid" || true
+    quit_player "$tpid" "$pid" play_mid_extra_mb
     [ "$status" = Playing ] && peak_mb "$WORK/mem.time"
     return 0
   }
@@ -176,11 +253,17 @@ cd "$ROOT"
 echo "== building $BUILD (Release)"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
   -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_companion bench_playlists \
-  bench_playback bench_report
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_gst_module tw_companion \
+  bench_playlists bench_playback bench_report bench_sound
 
 WORK="$(mktemp -d /tmp/tunewick-bench.XXXXXX)"
-trap 'rm -rf "$WORK"' EXIT
+SERVER_PIDS=()
+cleanup() {
+  local p
+  for p in "${SERVER_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
 mkdir -p "$WORK/config/tunewick" "$WORK/data" "$WORK/runtime" "$WORK/cache" "$WORK/media"
 chmod 700 "$WORK/runtime"
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
@@ -189,12 +272,31 @@ export GST_REGISTRY="$WORK/cache/gst-registry.bin" QT_SCALE_FACTOR=1
 printf 'VOL=0\r\n' >"$WORK/config/tunewick/TNWK.config"
 gst-inspect-1.0 playbin >/dev/null  # builds the plugin registry once, outside the figures
 
+# A private PulseAudio server (as root too) with a null sink, and a keep-alive stream of
+# silence into it: an idle null sink starts a new stream only after about 1.5 s.
+start_sound_server() {
+  command -v pulseaudio >/dev/null && command -v parec >/dev/null || return 0
+  mkdir -p "$WORK/pulse"
+  HOME="$WORK/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --log-target=file:"$WORK/pulse/log" -L "module-null-sink sink_name=bench rate=44100" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$WORK/pulse/socket" \
+    >/dev/null 2>&1 &
+  SERVER_PIDS+=($!)
+  export PULSE_SERVER="unix:$WORK/pulse/socket"
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pacat --playback --raw --latency-msec=10 -d bench /dev/zero >/dev/null 2>&1 &
+  SERVER_PIDS+=($!)
+  export TW_BENCH_MONITOR=bench.monitor
+}
+start_sound_server
+
 echo "== in-process benchmarks (offscreen)"
 run_bench() {  # $1: binary, $2: output stem, $3: filter
   QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$WORK/$2.time" "$BUILD/bench/$1" \
     --benchmark_filter="$3" --benchmark_out="$WORK/$2.json" --benchmark_out_format=json \
     --benchmark_display_aggregates_only=true
 }
+if [ -z "${BENCH_PROCESS_ONLY:-}" ]; then
 run_bench bench_playlists playlists-10k '^playlist/(load|save)_m3u/(1000|10000)/'
 run_bench bench_playlists playlists-100k '^playlist/((load|save)_m3u/100000/|drop|scroll|repaint)'
 run_bench bench_playback playback '.'
@@ -204,12 +306,23 @@ for n in 10000 100000; do
     '/Maximum resident set size/ { printf "%s\t%.1f\n", key, $2 / 1024 }' "$WORK/$stem.time" \
     >>"$WORK/samples.tsv"
 done
+fi
 
 echo "== whole-process figures (Xvfb, private D-Bus session)"
 gst-launch-1.0 -q audiotestsrc num-buffers=900 samplesperbuffer=4410 volume=0.4 \
   ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc ! xingmux \
   ! filesink location="$WORK/media/long.mp3"
 printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mp3" >"$WORK/long.m3u"
+# Quiet tracks (below the probe's threshold) between loud ones: Next is heard on the loud.
+gst-launch-1.0 -q audiotestsrc num-buffers=900 samplesperbuffer=4410 volume=0.03 \
+  ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc ! xingmux \
+  ! filesink location="$WORK/media/quiet.mp3"
+cp "$WORK/media/long.mp3" "$WORK/media/long2.mp3"
+cp "$WORK/media/quiet.mp3" "$WORK/media/quiet2.mp3"
+{
+  printf '#EXTM3U\r\n'
+  for f in quiet long quiet2 long2; do printf '#EXTINF:000,%s\r\n%s\r\n' "$f" "$WORK/media/$f.mp3"; done
+} >"$WORK/sound.m3u"
 # 60 piano quarter notes at 120 bpm (30 s), one track of a format-0 MIDI file.
 byte() { printf "\\x$(printf %02x "$1")"; }
 {
@@ -227,5 +340,8 @@ printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mid" >"$WORK/lo
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" --process-figures "$WORK"
 
 echo
-"$BUILD/bench/bench_report" --json "$WORK/playlists-10k.json" --json "$WORK/playlists-100k.json" \
-  --json "$WORK/playback.json" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"
+jsons=()
+for j in playlists-10k playlists-100k playback; do
+  [ -f "$WORK/$j.json" ] && jsons+=(--json "$WORK/$j.json")
+done
+"$BUILD/bench/bench_report" "${jsons[@]}" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"

@@ -251,6 +251,8 @@ void TFrmMain::FinishStartup() {
     if (startupFinished_ || closed_) return;
     startupFinished_ = true;
     StartRemoteServices();
+    // The first play then finds GStreamer started and its plugins loaded.
+    if (State.MediaPlayer) State.MediaPlayer->Prepare();
     QApplication::setWindowIcon(ProgramIcon());
 }
 

@@ -2,14 +2,34 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "DynamicLibrary.h"
 
 namespace {
-GstChannelOpener& Current() {
-    static GstChannelOpener opener = nullptr;
-    return opener;
+struct Entries {
+    GstChannelOpener opener = nullptr;
+    GstWarmUp warmUp = nullptr;
+};
+
+std::mutex& LoadMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
+
+Entries& Current() {
+    static Entries entries;
+    return entries;
+}
+
+// The warm-up thread, joined at exit so it never runs into GStreamer's teardown.
+struct WarmUpThread {
+    std::thread thread;
+    ~WarmUpThread() {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 std::vector<std::string>& TestPaths() {
     static std::vector<std::string> paths;
@@ -25,19 +45,37 @@ std::vector<std::string> ModulePaths() {
 }  // namespace
 
 GstChannelOpener GstBackend::Opener() {
-    if (Current()) return Current();
+    const std::lock_guard lock(LoadMutex());
+    if (Current().opener) return Current().opener;
     // Held for the rest of the process: GStreamer cannot be unloaded once started.
     static DynamicLibrary* module = new DynamicLibrary;
     if (!module->Open(ModulePaths())) {
         std::fprintf(stderr, "tunewick: cannot load %s, nothing can be played\n", kModuleName);
         return nullptr;
     }
-    Current() = module->FunctionNamed<GstChannelOpener>(kOpenerExport);
-    return Current();
+    Current().opener = module->FunctionNamed<GstChannelOpener>(kOpenerExport);
+    Current().warmUp = module->FunctionNamed<GstWarmUp>(kWarmUpExport);
+    return Current().opener;
 }
 
-void GstBackend::Link(GstChannelOpener opener) {
-    Current() = opener;
+void GstBackend::WarmUpInBackground() {
+    static WarmUpThread warming;
+    if (warming.thread.joinable()) return;
+    // Runs on the warm-up thread; GStreamer's start is guarded, so an open on the UI
+    // thread meanwhile waits for it instead of starting a second time.
+    warming.thread = std::thread([] {
+        GstWarmUp warmUp = nullptr;
+        if (Opener()) {
+            const std::lock_guard lock(LoadMutex());
+            warmUp = Current().warmUp;
+        }
+        if (warmUp) warmUp();
+    });
+}
+
+void GstBackend::Link(GstChannelOpener opener, GstWarmUp warmUp) {
+    const std::lock_guard lock(LoadMutex());
+    Current() = {opener, warmUp};
 }
 
 void GstBackend::SetModulePathsForTesting(std::vector<std::string> paths) {

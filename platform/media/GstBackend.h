@@ -15,15 +15,22 @@ using GstChannelOpener = MediaChannel* (*)(const std::string& path,
                                            const std::string& sinkDescription, std::int32_t volume,
                                            QObject* receiver, MediaChannel::EndSink sink);
 
+// Starts GStreamer and loads what playing needs, ahead of the first open.
+using GstWarmUp = void (*)();
+
 class GstBackend {
   public:
     static constexpr const char* kModuleName = "libtunewick-gst.so";
     static constexpr const char* kOpenerExport = "TwOpenGstChannel";
+    static constexpr const char* kWarmUpExport = "TwWarmUpGst";
 
     // The opener; the first call without a linked one loads the module (the program's
-    // folder, then ../lib/tunewick/). Null while the module cannot be loaded.
+    // folder, then ../lib/tunewick/). Null while the module cannot be loaded. Any thread.
     static GstChannelOpener Opener();
-    static void Link(GstChannelOpener opener);
+    // Loads the module and warms GStreamer up on a thread of its own; returns at once.
+    // An open meanwhile waits only for what it needs itself.
+    static void WarmUpInBackground();
+    static void Link(GstChannelOpener opener, GstWarmUp warmUp = nullptr);
     // Replaces the module's search paths (tests).
     static void SetModulePathsForTesting(std::vector<std::string> paths);
 };

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <filesystem>
 
+#include "GstAudioSink.h"
+#include "GstReaper.h"
 #include "GstSoundBank.h"
 #include "GstTags.h"
 #include "MpegAudioLength.h"
@@ -63,7 +65,7 @@ bool HoldsSynthesiser(GstElement* pipeline) {
     return result == GST_ITERATOR_OK;
 }
 
-// Runs on the thread that drops the pipeline's last reference (the owner's, normally),
+// Runs on the thread that drops the pipeline's last reference (the reaper's, normally),
 // after the bin has released its elements.
 void ReturnFreedHeap(gpointer, GObject*) {
 #if defined(__GLIBC__)
@@ -72,7 +74,7 @@ void ReturnFreedHeap(gpointer, GObject*) {
 }
 
 GstElement* MakeAudioSink(const std::string& description) {
-    if (description.empty()) return gst_element_factory_make("autoaudiosink", nullptr);
+    if (description.empty()) return NewDefaultAudioSink();
     GError* error = nullptr;
     GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
     if (error) {
@@ -142,14 +144,12 @@ GstChannel::~GstChannel() {
     if (HoldsSynthesiser(playbin_.get()))
         g_object_weak_ref(G_OBJECT(playbin_.get()), &ReturnFreedHeap, nullptr);
     // The handler goes first: messages the shutdown posts then stay on the bus and are
-    // released here, on this thread. Released inside a streaming thread, the last
-    // reference of an element could be dropped there, and the pipeline never finalised.
+    // released by the reaper. Released inside a streaming thread, the last reference of
+    // an element could be dropped there, and the pipeline never finalised.
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
-    gst_element_set_state(playbin_.get(), GST_STATE_NULL);
-    if (bus_) {
-        gst_bus_set_flushing(bus_.get(), TRUE);
-        DrainBus();
-    }
+    // Silent at once; the reaper stops it for good a moment later.
+    if (running_) gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    GstReaper::Release(std::move(playbin_), std::move(bus_));
 }
 
 void GstChannel::DrainBus() const {

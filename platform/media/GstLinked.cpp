@@ -4,5 +4,5 @@
 #include "GstOpen.h"
 
 namespace {
-const bool linked = (GstBackend::Link(&OpenGstChannel), true);
+const bool linked = (GstBackend::Link(&OpenGstChannel, &WarmUpGst), true);
 }  // namespace

@@ -5,6 +5,10 @@
 // GStreamer is loaded and started by the first open, so the window appears without it.
 GstMediaDevice::GstMediaDevice() = default;
 
+void GstMediaDevice::Prepare() {
+    GstBackend::WarmUpInBackground();
+}
+
 GstMediaDevice::~GstMediaDevice() {
     CloseAll();
 }

@@ -14,6 +14,9 @@ class GstMediaDevice : public ChannelMediaDevice {
     // "wavenc ! filesink location=..."); empty means autoaudiosink. Applies to later opens.
     void SetAudioSinkDescription(const std::string& description) { sink_ = description; }
 
+    // Loads GStreamer and the plugins of a first play on a thread of its own.
+    void Prepare() override;
+
   protected:
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
                                                 MediaChannel::EndSink sink) override;

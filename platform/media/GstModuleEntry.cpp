@@ -1,8 +1,12 @@
-// The module's one export (GstBackend::kOpenerExport).
+// The module's exports (GstBackend::kOpenerExport, GstBackend::kWarmUpExport).
 #include "GstOpen.h"
 
 extern "C" __attribute__((visibility("default"))) MediaChannel* TwOpenGstChannel(
     const std::string& path, const std::string& sinkDescription, std::int32_t volume,
     QObject* receiver, MediaChannel::EndSink sink) {
     return OpenGstChannel(path, sinkDescription, volume, receiver, std::move(sink));
+}
+
+extern "C" __attribute__((visibility("default"))) void TwWarmUpGst() {
+    WarmUpGst();
 }

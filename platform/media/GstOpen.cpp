@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include "GstAudioSink.h"
 #include "GstChannel.h"
 
 namespace {
@@ -24,7 +25,24 @@ bool GstreamerReady() {
     }();
     return ready;
 }
+
+// The plugins every mp3 (the most common kind) goes through, from the file to the
+// sound server; the rest load when a file needs them.
+constexpr const char* kPlayingPlugins[] = {
+    "coreelements", "playback",   "typefindfunctions", "audioconvert", "audioresample", "volume",
+    "autodetect",   "pulseaudio", "audioparsers",      "id3demux",     "mpg123"};
 }  // namespace
+
+void WarmUpGst() {
+    if (!GstreamerReady()) return;
+    for (const char* name : kPlayingPlugins) {
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+    }
+    // The first playbin sets up the types of its parts; the audio output is chosen once.
+    if (GstElement* playbin = gst_element_factory_make("playbin", nullptr))
+        gst_object_unref(gst_object_ref_sink(playbin));
+    HoldAudioOutputOpen();
+}
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
                              std::int32_t volume, QObject* receiver, MediaChannel::EndSink sink) {

@@ -65,6 +65,10 @@ class MediaDevice {
     // here); empty for 0 or a closed id. Valid until id closes.
     virtual const TrackTags& Tags(std::uint16_t id) = 0;
 
+    // Readies the device for a play that may come soon (loading what playing needs, off
+    // the calling thread where it can); changes nothing that a command sees.
+    virtual void Prepare() {}
+
     void SetNotifyHandler(NotifyHandler handler) { handler_ = std::move(handler); }
 
   protected:

@@ -308,6 +308,35 @@ TEST_F(GstDeviceTest, TagsReadWhileOpeningStayWithTheTrack) {
     EXPECT_TRUE(device_.Tags(0).title.empty());
 }
 
+// The program's own output (whatever this machine has), prepared ahead as the program
+// does: quick track changes, each closed track handed on while the next one opens, still
+// end every play with exactly one notification.
+TEST(GstDeviceDefaultOutput, PreparedDeviceChangesTracksWithOneNotificationPerPlay) {
+    ASSERT_EQ(TestMedia::Get().Missing(), "");
+    GstMediaDevice device;
+    std::vector<NotifyCode> codes;
+    device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
+    device.Prepare();
+    std::uint16_t id = 0;
+    for (const char* file :
+         {"tone.wav", "tone.ogg", "tone.flac", "xing.mp3", "tone.m4a", "plain.mp3"}) {
+        device.Close(id);
+        id = device.Open(TestMedia::Get().Path(file), "");
+        ASSERT_NE(id, 0) << file;
+        EXPECT_NEAR(double(device.Length(id)), TestMedia::kLengthMs, 100.0) << file;
+        device.Play(id);
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codes.size() >= 6; }, 10000));
+    QTest::qWait(100);
+    std::vector<NotifyCode> expected(5, NotifyCode::Aborted);
+    expected.push_back(NotifyCode::Successful);
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(device.Mode(id), ModePlaying);
+    EXPECT_EQ(device.Position(id), device.Length(id));
+    device.Close(id);
+}
+
 // A MIDI pipeline is released in turn with other kinds, mid-note or with its end still
 // queued (the released memory is returned only once the pipeline is gone), and every
 // next track still opens and plays.

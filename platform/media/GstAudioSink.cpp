@@ -1,0 +1,79 @@
+#include "GstAudioSink.h"
+
+#include <mutex>
+#include <string>
+
+#include "GstRef.h"
+
+namespace {
+// The sink's period: how much audio each wake-up of its thread and the sound server's
+// hands over. The default 10 ms wakes both 100 times a second; 40 ms keeps the start of
+// play as prompt (the server starts on the first period) with a quarter of the wake-ups.
+constexpr gint64 kLatencyTimeUs = 40000;
+// What the server holds ahead: volume changes and pauses are heard after at most this.
+constexpr gint64 kBufferTimeUs = 200000;
+
+bool IsAudioOutput(GstElement* sink) {
+    GObjectClass* type = G_OBJECT_GET_CLASS(sink);
+    return g_object_class_find_property(type, "latency-time") &&
+           g_object_class_find_property(type, "buffer-time");
+}
+
+// The factory autoaudiosink chooses: it tries each audio sink by rank and keeps the first
+// that opens. Asking once spares every later open that search and its trial connection.
+// "" when it found no real output (its stand-in keeps time only as autoaudiosink sets it).
+std::string ChooseSinkFactory() {
+    ElementRef probe(gst_element_factory_make("autoaudiosink", nullptr));
+    if (!probe) return {};
+    gst_object_ref_sink(probe.get());
+    std::string name;
+    if (gst_element_set_state(probe.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        GstIterator* it = gst_bin_iterate_elements(GST_BIN(probe.get()));
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            GstElement* chosen = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(chosen);
+            if (factory && IsAudioOutput(chosen)) name = GST_OBJECT_NAME(factory);
+        }
+        if (G_IS_VALUE(&item)) g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+    gst_element_set_state(probe.get(), GST_STATE_NULL);
+    return name;
+}
+
+const std::string& SinkFactory() {
+    static std::once_flag once;
+    static std::string name;
+    std::call_once(once, [] { name = ChooseSinkFactory(); });
+    return name;
+}
+}  // namespace
+
+GstElement* NewDefaultAudioSink() {
+    const std::string& factory = SinkFactory();
+    GstElement* sink =
+        factory.empty() ? nullptr : gst_element_factory_make(factory.c_str(), nullptr);
+    if (!sink) return gst_element_factory_make("autoaudiosink", nullptr);
+    if (IsAudioOutput(sink))
+        g_object_set(sink, "buffer-time", kBufferTimeUs, "latency-time", kLatencyTimeUs, nullptr);
+    return sink;
+}
+
+void HoldAudioOutputOpen() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (SinkFactory().empty()) return;
+        GstElement* sink = NewDefaultAudioSink();
+        if (!sink) return;
+        gst_object_ref_sink(sink);
+        if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
+            return;
+        }
+        // Held, open, for the rest of the process (never disposed while open).
+        static GstElement* held = sink;
+        (void)held;
+    });
+}
