@@ -3,11 +3,18 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace {
+
+// How long a thread that saw the connection break waits for the close on the UI thread
+// before the platform plugin's own exit goes ahead.
+constexpr std::chrono::seconds kCloseWait{5};
 
 struct HeldMessage {
     QtMsgType type;
@@ -18,13 +25,26 @@ struct HeldMessage {
     std::string function;
 };
 
-std::string g_program;
-int g_exitCode = 1;
-bool g_opening = false;
-std::vector<HeldMessage> g_held;
-std::function<void()> g_onLost;
-bool g_lostHandled = false;
-QtMessageHandler g_previous = nullptr;
+enum class Loss { None, Closing, Closed };
+
+// Shared by the message handler, which any thread may enter.
+struct Watch {
+    std::mutex mutex;
+    std::condition_variable closed;
+    std::string program;
+    int exitCode = 1;
+    bool opening = false;
+    std::vector<HeldMessage> held;
+    std::function<void()> onLost;
+    QtMessageHandler previous = nullptr;
+    Loss loss = Loss::None;
+    bool closingOnUiThread = false;
+};
+
+Watch& TheWatch() {
+    static Watch watch;
+    return watch;
+}
 
 std::string EnvOrUnset(const char* name) {
     const char* value = std::getenv(name);
@@ -32,8 +52,8 @@ std::string EnvOrUnset(const char* name) {
 }
 
 void Forward(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (g_previous)
-        g_previous(type, context, text);
+    if (QtMessageHandler previous = TheWatch().previous)
+        previous(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
@@ -44,27 +64,75 @@ bool IsConnectionLoss(const QString& text) {
            text.contains(QLatin1String("connection experienced a fatal error"));
 }
 
-void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (g_opening) {
-        if (type == QtFatalMsg) {
-            const std::string line = DisplayWatch::NoDisplayLine(g_program);
-            std::fputs(line.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(g_exitCode);
-        }
-        g_held.push_back({type, context.line, text, context.category ? context.category : "",
-                          context.file ? context.file : "",
-                          context.function ? context.function : ""});
+bool OnUiThread() {
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+[[noreturn]] void EndNormally() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+// UI thread. Runs the close once, then ends the process with status 0. False when the
+// close is already running further up this thread's stack (it touched the display).
+bool CloseOnUiThread() {
+    Watch& w = TheWatch();
+    {
+        const std::lock_guard lock(w.mutex);
+        if (w.closingOnUiThread) return false;
+        w.closingOnUiThread = true;
+        w.loss = Loss::Closing;
+    }
+    if (w.onLost) w.onLost();
+    {
+        const std::lock_guard lock(w.mutex);
+        w.loss = Loss::Closed;
+    }
+    w.closed.notify_all();
+    EndNormally();
+}
+
+// The plugin exits as soon as the handler returns, on whichever thread saw the break
+// (Wayland's reader thread as often as the UI thread). The UI thread closes at once;
+// another thread hands the close to the UI thread and waits for it.
+void HandleLoss(const QMessageLogContext& context, const QString& text) {
+    if (OnUiThread()) {
+        if (!CloseOnUiThread()) Forward(QtWarningMsg, context, text);
         return;
     }
-    if (IsConnectionLoss(text) && !g_lostHandled && qApp &&
-        QThread::currentThread() == qApp->thread()) {
-        // The plugin exits right after this message: close here, then end normally.
-        g_lostHandled = true;
-        if (g_onLost) g_onLost();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(0);
+    Watch& w = TheWatch();
+    std::unique_lock lock(w.mutex);
+    if (w.loss == Loss::None) {
+        w.loss = Loss::Closing;
+        QMetaObject::invokeMethod(
+            qApp, [] { CloseOnUiThread(); }, Qt::QueuedConnection);
+    }
+    if (w.closed.wait_for(lock, kCloseWait, [&w] { return w.loss == Loss::Closed; })) EndNormally();
+    lock.unlock();
+    Forward(QtWarningMsg, context, text);
+}
+
+void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    Watch& w = TheWatch();
+    {
+        std::unique_lock lock(w.mutex);
+        if (w.opening) {
+            if (type == QtFatalMsg) {
+                const std::string line = DisplayWatch::NoDisplayLine(w.program);
+                std::fputs(line.c_str(), stderr);
+                std::fflush(stderr);
+                std::_Exit(w.exitCode);
+            }
+            w.held.push_back({type, context.line, text, context.category ? context.category : "",
+                              context.file ? context.file : "",
+                              context.function ? context.function : ""});
+            return;
+        }
+    }
+    if (qApp && IsConnectionLoss(text)) {
+        HandleLoss(context, text);
+        return;
     }
     Forward(type, context, text);
 }
@@ -80,17 +148,25 @@ std::string NoDisplayLine(const std::string& program) {
 }
 
 void BeginOpening(const std::string& program, int exitCode) {
-    g_program = program;
-    g_exitCode = exitCode;
-    g_opening = true;
-    g_previous = qInstallMessageHandler(Handler);
+    Watch& w = TheWatch();
+    {
+        const std::lock_guard lock(w.mutex);
+        w.program = program;
+        w.exitCode = exitCode;
+        w.opening = true;
+    }
+    w.previous = qInstallMessageHandler(Handler);
 }
 
 void Opened(std::function<void()> onLost) {
-    g_opening = false;
-    g_onLost = std::move(onLost);
+    Watch& w = TheWatch();
     std::vector<HeldMessage> held;
-    held.swap(g_held);
+    {
+        const std::lock_guard lock(w.mutex);
+        w.opening = false;
+        w.onLost = std::move(onLost);
+        held.swap(w.held);
+    }
     for (HeldMessage& m : held) {
         QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
                                    m.function.empty() ? nullptr : m.function.c_str(),

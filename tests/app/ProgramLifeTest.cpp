@@ -180,28 +180,55 @@ bool WaylandPluginInstalled() {
     return !platforms.entryList({"libqwayland-*.so"}, QDir::Files).isEmpty();
 }
 
+// A headless Weston on a socket of the player's runtime folder; the player's environment
+// points at it. A killed compositor leaves its socket file behind: each gets its own name.
+class Weston {
+  public:
+    static QString Missing() {
+        if (QStandardPaths::findExecutable("weston").isEmpty())
+            return "weston is not installed (scripts/install-deps.sh)";
+        if (!WaylandPluginInstalled()) return "qt6-wayland is not installed";
+        return {};
+    }
+
+    explicit Weston(PlayerHome& home, const QString& name = "tw-wayland") {
+        process_.setProcessEnvironment(home.Env());
+        process_.start(
+            QStandardPaths::findExecutable("weston"),
+            {"--backend=headless-backend.so", "--socket=" + name, "--idle-time=0", "--no-config"});
+        const QString socket = home.Env().value("XDG_RUNTIME_DIR") + "/" + name;
+        ready_ = QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000);
+        home.Env().insert("QT_QPA_PLATFORM", "wayland");
+        home.Env().insert("WAYLAND_DISPLAY", name);
+        home.Env().remove("DISPLAY");
+    }
+    ~Weston() { Kill(); }
+
+    bool Ready() const { return ready_; }
+    QByteArray Errors() { return process_.readAllStandardError(); }
+    void Kill() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+  private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
 // Under a headless Weston the player is a native Wayland client: it starts, answers the
 // query tool, plays through MPRIS and quits cleanly, with nothing on the console.
 TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
-    const QString weston = QStandardPaths::findExecutable("weston");
-    if (weston.isEmpty()) GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh)";
-    if (!WaylandPluginInstalled()) GTEST_SKIP() << "qt6-wayland is not installed";
+    if (const QString missing = Weston::Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     PrivateBus bus;
     if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-
-    QProcess compositor;
-    compositor.setProcessEnvironment(home_.Env());
-    compositor.start(weston, {"--backend=headless-backend.so", "--socket=tw-wayland",
-                              "--idle-time=0", "--no-config"});
-    const QString socket = home_.Env().value("XDG_RUNTIME_DIR") + "/tw-wayland";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000))
-        << compositor.readAllStandardError().data();
+    Weston compositor(home_);
+    ASSERT_TRUE(compositor.Ready()) << compositor.Errors().data();
 
     PlayerHome::WriteFile(home_.Path("tone.wav"), ToneWav());
     PlayerHome::WriteFile(home_.Path("tone.m3u"), "#EXTM3U\r\n#EXTINF:2,tone\r\ntone.wav\r\n");
-    home_.Env().insert("QT_QPA_PLATFORM", "wayland");
-    home_.Env().insert("WAYLAND_DISPLAY", "tw-wayland");
-    home_.Env().remove("DISPLAY");
     home_.Env().insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     home_.Start(first_, "tunewick", {"tone.m3u"});
     ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
@@ -218,9 +245,32 @@ TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
     for (const QByteArray& line : first_.readAllStandardError().split('\n'))
         EXPECT_TRUE(line.isEmpty() || line.startsWith("ALSA lib ") || line.startsWith("AL lib: "))
             << line.data();
+}
 
-    compositor.terminate();
-    compositor.waitForFinished(10000);
+// The compositor going away closes the player as its Exit button does. The break is seen
+// by Wayland's reader thread or by the UI thread, whichever reads first: a few rounds.
+TEST_F(ProgramLife, LostCompositorWritesTheConfigurationAndExitsZero) {
+    if (const QString missing = Weston::Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    PrivateBus bus;
+    if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    home_.Env().insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Weston compositor(home_, "tw-wayland-" + QString::number(round));
+        ASSERT_TRUE(compositor.Ready()) << compositor.Errors().data();
+        home_.WriteConfig("VOL=5\r\n");
+        QProcess player;
+        home_.Start(player, "tunewick", {});
+        ASSERT_TRUE(home_.WaitUntilAnswering()) << player.readAllStandardError().data();
+        ASSERT_TRUE(bus.SetVolume(0.6));
+        compositor.Kill();
+        EXPECT_TRUE(EndsWithZero(player))
+            << player.exitCode() << " " << player.readAllStandardError().data();
+        EXPECT_TRUE(home_.Config().contains("VOL=4\r\n")) << home_.Config().data();
+        if (player.state() != QProcess::NotRunning) player.kill();
+        player.waitForFinished(5000);
+    }
 }
 
 }  // namespace
