@@ -1,20 +1,22 @@
 // One QApplication for every test binary, on the offscreen platform with private XDG
 // folders, so widget tests run real widgets without a display.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include <gtest/gtest.h>
-
 namespace {
-void EnsurePrivateFolder(const char* var, QTemporaryDir& base, const char* sub) {
+void EnsurePrivateFolder(const char* var, QTemporaryDir& base, const char* sub,
+                         bool evenIfSet = false) {
     const char* v = std::getenv(var);
-    if (v && *v) return;
+    if (v && *v && !evenIfSet) return;
     const QString path = base.path() + "/" + sub;
     QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv(var, path.toLocal8Bit());
 }
 }  // namespace
@@ -25,7 +27,8 @@ int main(int argc, char** argv) {
     QTemporaryDir base;
     EnsurePrivateFolder("XDG_CONFIG_HOME", base, "config");
     EnsurePrivateFolder("XDG_DATA_HOME", base, "data");
-    EnsurePrivateFolder("XDG_RUNTIME_DIR", base, "runtime");
+    // The query socket lives here: test binaries that run at once must not meet.
+    EnsurePrivateFolder("XDG_RUNTIME_DIR", base, "runtime", true);
     EnsurePrivateFolder("XDG_CACHE_HOME", base, "cache");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
