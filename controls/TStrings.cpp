@@ -38,6 +38,11 @@ void TStrings::Set(int i, const QString& s) {
     Changed();
 }
 
+void TStrings::Reserve(std::size_t rows, std::size_t bytesPerRow) {
+    ends_.reserve(ends_.size() + rows);
+    text_.reserve(text_.size() + rows * bytesPerRow);
+}
+
 int TStrings::AddUtf8(std::string_view utf8) {
     text_.append(utf8);
     ends_.push_back(text_.size());

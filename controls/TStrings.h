@@ -31,6 +31,9 @@ class TStrings {
     void Clear();
     void Assign(const QStringList& list);
     void Assign(const TStrings& other);
+    // Room for rows more strings of about bytesPerRow bytes each, so a long list that is
+    // added a row at a time never holds its old and new blocks at once.
+    void Reserve(std::size_t rows, std::size_t bytesPerRow);
 
     // Batches changes: one OnChange at the outermost EndUpdate when anything changed.
     void BeginUpdate() { ++updateDepth_; }

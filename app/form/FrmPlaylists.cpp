@@ -1,5 +1,6 @@
 // The main form's playlist commands: load (dropped list, command line or dialog) and save.
 #include <exception>
+#include <new>
 
 #include "FormState.h"
 #include "PlaylistReader.h"
@@ -9,6 +10,12 @@
 #include "TNWK_DLL.h"
 #include "TSkinListBox.h"
 #include "TextRoutines.h"
+
+namespace {
+// Room reserved per row for the list's text while a playlist loads. Reserved room that is
+// never written costs no memory, so erring long is cheap.
+constexpr std::size_t kTypicalNameBytes = 32;
+}  // namespace
 
 void TFrmMain::BtnLoadClick() {
     if (State.DialogOpen) return;  // a waiting DroppedListPath stays for the next load
@@ -50,7 +57,12 @@ void TFrmMain::BtnLoadClick() {
                     AppendTrack(std::move(event.track.Name), std::move(event.track.Path));
             },
             [this](std::size_t entries) {
-                State.TrackList.reserve(State.TrackList.size() + entries);
+                // Only a hint: without the room the list still loads, growing as it goes.
+                try {
+                    State.TrackList.reserve(State.TrackList.size() + entries);
+                    MP3_List->Items().Reserve(entries, kTypicalNameBytes);
+                } catch (const std::bad_alloc&) {
+                }
             });
     } catch (const std::exception&) {  // out of memory: no exception leaves a handler
     }
