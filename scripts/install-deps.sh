@@ -11,7 +11,7 @@ PACKAGES="
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   fluid-soundfont-gm timgm6mb-soundfont
   fonts-dejavu-core fonts-comic-neue
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsm-dev libice-dev
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils
   trayer twm xfonts-base xdotool x11-apps x11-utils
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps

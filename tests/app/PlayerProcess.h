@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,4 +103,13 @@ inline bool EndsWithZero(QProcess& p, int timeoutMs = 15000) {
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Starts a private X server, reachable only through its local socket, on a free display;
+// the display's name (":N"), or empty when the server did not come up.
+inline QString StartXvfb(QProcess& server) {
+    server.start(QStandardPaths::findExecutable("Xvfb"),
+                 {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    if (!QTest::qWaitFor([&] { return server.canReadLine(); }, 20000)) return {};
+    return ":" + QString::fromLatin1(server.readLine()).trimmed();
 }

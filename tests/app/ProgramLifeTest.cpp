@@ -3,60 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <cmath>
 
 #include "PlayerProcess.h"
+#include "PrivateBus.h"
 
 namespace {
-
-// A private session bus for one test.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty()) return;
-        bus_.start(daemon, {"--session", "--nofork", "--print-address"});
-        if (bus_.waitForStarted(5000) && bus_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus("program-test");
-        bus_.terminate();
-        bus_.waitForFinished(5000);
-    }
-    QString Address() const { return address_; }
-
-    // Calls a method of the player's MPRIS object; true when the player answered without
-    // an error. The service registers just after the query socket: tried for a moment.
-    bool Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-        QDBusConnection bus = QDBusConnection::connectToBus(address_, "program-test");
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            "org.mpris.MediaPlayer2.tunewick", "/org/mpris/MediaPlayer2", interface, method);
-        message.setArguments(args);
-        return QTest::qWaitFor(
-            [&] {
-                QDBusPendingCall call = bus.asyncCall(message);
-                call.waitForFinished();
-                return !call.isError();
-            },
-            10000);
-    }
-    bool SetVolume(double volume) {
-        return Call(
-            "org.freedesktop.DBus.Properties", "Set",
-            {"org.mpris.MediaPlayer2.Player", "Volume", QVariant::fromValue(QDBusVariant(volume))});
-    }
-
-  private:
-    QProcess bus_;
-    QString address_;
-};
 
 class ProgramLife : public ::testing::Test {
   protected:
@@ -102,14 +56,13 @@ TEST_F(ProgramLife, TerminationSignalsWriteTheConfigurationAndExitZero) {
 
 // The X server going away closes the player as its Exit button does.
 TEST_F(ProgramLife, LostDisplayWritesTheConfigurationAndExitsZero) {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
     PrivateBus bus;
     if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
     QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine(); }, 20000));
-    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    const QString display = StartXvfb(server);
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().data();
 
     home_.WriteConfig("VOL=5\r\n");
     home_.Env().insert("QT_QPA_PLATFORM", "xcb");
