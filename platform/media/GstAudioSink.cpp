@@ -60,20 +60,6 @@ GstElement* NewDefaultAudioSink() {
     return sink;
 }
 
-void HoldAudioOutputOpen() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (SinkFactory().empty()) return;
-        GstElement* sink = NewDefaultAudioSink();
-        if (!sink) return;
-        gst_object_ref_sink(sink);
-        if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
-            return;
-        }
-        // Held, open, for the rest of the process (never disposed while open).
-        static GstElement* held = sink;
-        (void)held;
-    });
+void FindAudioOutput() {
+    SinkFactory();
 }

@@ -7,7 +7,7 @@
 // wakes the output less often than the default; autoaudiosink itself when none is found.
 GstElement* NewDefaultAudioSink();
 
-// Keeps one idle instance of that sink open for the rest of the process: a sound server's
-// connection (and its thread) is shared by every open sink, so tracks opened later, even
-// after a stop, start on it instead of connecting anew. Any thread; once.
-void HoldAudioOutputOpen();
+// Finds the sink NewDefaultAudioSink makes, ahead of the first open. No instance is kept
+// open between tracks: a sound server's connection that outlived a restart of the server
+// would fail every later track. Any thread.
+void FindAudioOutput();

@@ -41,7 +41,7 @@ void WarmUpGst() {
     // The first playbin sets up the types of its parts; the audio output is chosen once.
     if (GstElement* playbin = gst_element_factory_make("playbin", nullptr))
         gst_object_unref(gst_object_ref_sink(playbin));
-    HoldAudioOutputOpen();
+    FindAudioOutput();
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,

@@ -1,0 +1,98 @@
+// The GStreamer device on a real sound server (a private PulseAudio with a null sink): the
+// default output plays, and it plays again after the server went away and came back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GstMediaDevice.h"
+#include "TestMedia.h"
+
+namespace {
+
+// A PulseAudio server of the test's own, on a socket in a private folder.
+class SoundServer {
+  public:
+    static bool Installed() {
+        return !QStandardPaths::findExecutable("pulseaudio").isEmpty() &&
+               !QStandardPaths::findExecutable("pactl").isEmpty();
+    }
+
+    explicit SoundServer(const QString& folder) : folder_(folder) {
+        qputenv("PULSE_SERVER", ("unix:" + Socket()).toLocal8Bit());
+    }
+    ~SoundServer() { Stop(); }
+
+    bool Start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", folder_);
+        process_.setProcessEnvironment(env);
+        process_.start("pulseaudio",
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                        "--log-target=file:" + folder_ + "/log", "-L",
+                        "module-null-sink sink_name=test rate=44100", "-L",
+                        "module-native-protocol-unix auth-anonymous=1 socket=" + Socket()});
+        return process_.waitForStarted(5000) &&
+               QTest::qWaitFor([&] { return Pactl({"info"}).has_value(); }, 10000);
+    }
+    // Ends the server the hard way, as a crash or a restart by the session does.
+    void Stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(5000);
+    }
+    // Streams the server is playing now.
+    int Streams() {
+        const auto out = Pactl({"list", "short", "sink-inputs"});
+        return out ? int(out->count('\n')) : -1;
+    }
+
+  private:
+    QString Socket() const { return folder_ + "/socket"; }
+    std::optional<QByteArray> Pactl(const QStringList& args) {
+        QProcess pactl;
+        pactl.start("pactl", args);
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) return std::nullopt;
+        return pactl.readAllStandardOutput();
+    }
+
+    QString folder_;
+    QProcess process_;
+};
+
+TEST(SoundServer, DefaultOutputPlaysAgainAfterTheServerCameBack) {
+    if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    ASSERT_EQ(TestMedia::Get().Missing(), "");
+    QTemporaryDir folder;
+    SoundServer server(folder.path());
+    ASSERT_TRUE(server.Start());
+
+    GstMediaDevice device;
+    std::vector<NotifyCode> codes;
+    device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
+    device.Prepare();  // as the program does after its first paint
+    const std::string wav = TestMedia::Get().Path("tone.wav");
+    // One play to its end; the server must have carried it.
+    auto playsThrough = [&] {
+        codes.clear();
+        const std::uint16_t id = device.Open(wav, "");
+        if (id == 0) return false;
+        device.Play(id);
+        const bool heard = QTest::qWaitFor([&] { return server.Streams() == 1; }, 5000);
+        const bool ended = QTest::qWaitFor([&] { return !codes.empty(); }, 10000);
+        device.Close(id);
+        return heard && ended && codes == std::vector<NotifyCode>{NotifyCode::Successful};
+    };
+
+    ASSERT_TRUE(playsThrough());
+    server.Stop();
+    QTest::qWait(1000);  // closed tracks are let go of in the meantime
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(playsThrough()) << "no play after the sound server came back";
+}
+
+}  // namespace
