@@ -57,6 +57,13 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                 f.push_back(Against(AtMost(key, label, "ms", 35), key + "#reference_ms"));
         }
         for (int i = 0; i < kKinds.size(); ++i) {
+            if (kKinds[i] == "mid") continue;
+            // The encoder's own silence ahead of the tone (mp3, mp2, wma, m4a) taken off.
+            f.push_back(Info("playback/double_click/" + QString::number(i) + "#net_ms",
+                             "double-click -> sound less the file's leading silence, " + kKinds[i],
+                             "ms"));
+        }
+        for (int i = 0; i < kKinds.size(); ++i) {
             f.push_back(Info("playback/double_click/" + QString::number(i) + "#mode2_ms",
                              "double-click -> mode 2, " + kKinds[i], "ms"));
         }

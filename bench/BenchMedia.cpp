@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -64,6 +66,24 @@ std::string BenchMedia::Make(const std::string& kind, double seconds, const std:
         return {};
     }
     return path;
+}
+
+double BenchMedia::LeadingSilenceMs(const std::string& path, int loud) const {
+    const std::string raw = folder_ + "/leading-silence.raw";
+    QProcess gst;
+    gst.start(QStringLiteral("gst-launch-1.0"),
+              {"-q", "filesrc", "location=" + QString::fromStdString(path), "!", "decodebin", "!",
+               "audioconvert", "!", "audioresample", "!",
+               "audio/x-raw,format=S16LE,rate=44100,channels=2", "!", "filesink",
+               "location=" + QString::fromStdString(raw)});
+    if (!gst.waitForFinished(60000) || gst.exitCode() != 0) return -1;
+    std::ifstream in(raw, std::ios::binary);
+    std::int64_t index = 0;
+    for (std::int16_t sample = 0; in.read(reinterpret_cast<char*>(&sample), sizeof sample);
+         ++index) {
+        if (std::abs(int(sample)) >= loud) return double(index / 2) * 1000 / 44100;
+    }
+    return -1;
 }
 
 std::string BenchMedia::MidiBytes(double seconds) {

@@ -24,6 +24,11 @@ class BenchMedia {
 
     const std::string& Folder() const { return folder_; }
 
+    // Milliseconds of the decoded file before its first sample of at least `loud` (16-bit,
+    // 44.1 kHz): encoders of some kinds put silence ahead of the tone, which no player can
+    // sound sooner. -1 when the file cannot be decoded.
+    double LeadingSilenceMs(const std::string& path, int loud) const;
+
     static std::string ExtensionFor(const std::string& kind);
     static std::string MidiBytes(double seconds);
 

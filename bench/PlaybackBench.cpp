@@ -44,6 +44,18 @@ const std::vector<std::string>& Tracks() {
     return tracks;
 }
 
+// Per row, the file's own silence before its first audible sample (ms; -1 unknown).
+const std::vector<double>& LeadingSilence() {
+    static const std::vector<double> silence = [] {
+        BenchMedia media(BenchForm::Get().Folder("media"));
+        std::vector<double> ms;
+        for (const std::string& path : Tracks())
+            ms.push_back(path.empty() ? -1 : media.LeadingSilenceMs(path, SoundProbe::kLoud));
+        return ms;
+    }();
+    return silence;
+}
+
 // Waits, without running the event loop, until the device's position passes `past` ms.
 bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
     while (BenchForm::Get().Form().State.MediaPlayer->Position() <= past) {
@@ -104,6 +116,8 @@ void DoubleClick(benchmark::State& state) {
             const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));
             audible = audible && ms >= 0;
             state.SetIterationTime(std::max(ms, 0.0) / 1000);
+            if (const double lead = LeadingSilence()[std::size_t(row)]; lead >= 0 && ms >= 0)
+                state.counters["net_ms"] = ms - lead;
             form.BtnStopClick();
             BenchForm::Pump(20);
             probe->WaitSilence(100, 3000);
