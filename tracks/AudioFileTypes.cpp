@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PlayList.h"
+
 const std::vector<std::string_view>& AudioExtensions() {
     static const std::vector<std::string_view> extensions{
         ".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid", ".flac", ".opus", ".oga", ".m4a", ".aac",
@@ -12,6 +14,10 @@ const std::vector<std::string_view>& AudioExtensions() {
 bool IsAudioExtension(std::string_view ext) {
     const auto& all = AudioExtensions();
     return std::find(all.begin(), all.end(), ext) != all.end();
+}
+
+std::string DroppedExtension(std::string_view path) {
+    return ExtensionOf(path).substr(0, 5);
 }
 
 const std::vector<std::string_view>& AudioMimeTypes() {

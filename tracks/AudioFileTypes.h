@@ -1,6 +1,7 @@
 #pragma once
 // The audio files the player takes as tracks (the add dialog's filter, drops) and the
 // desktop media types they go by (the desktop entry, the media-player interface).
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,10 @@ const std::vector<std::string_view>& AudioExtensions();
 
 // True when ext (dot included) is one of AudioExtensions(), compared exactly: case matters.
 bool IsAudioExtension(std::string_view ext);
+
+// A file's extension as a drop on the window compares it: case kept, cut to five
+// characters (".flac" and ".opus" whole, ".mp3x" not an mp3).
+std::string DroppedExtension(std::string_view path);
 
 // The shared-mime-info types of those files, with the common aliases players announce.
 const std::vector<std::string_view>& AudioMimeTypes();

@@ -74,8 +74,7 @@ void TFrmMain::BtnAddClick() {
 void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
     bool duplicate = false;
     for (const std::string& path : paths) {
-        // The extension is compared as dropped: case matters, cut to five characters.
-        const std::string ext = ExtensionOf(path).substr(0, 5);
+        const std::string ext = DroppedExtension(path);
         if (IsAudioExtension(ext)) {
             if (HasTrackPath(State.TrackList, path))
                 duplicate = true;

@@ -242,7 +242,7 @@ void TFrmMain::FormCreate() {
 }
 
 bool TFrmMain::JoinIfAudioFile(const std::string& path) {
-    if (!IsAudioExtension(ExtensionOf(path).substr(0, 5))) return false;
+    if (!IsAudioExtension(DroppedExtension(path))) return false;
     WMDropFiles({path});
     return true;
 }

@@ -95,11 +95,17 @@ class PlayerHome {
     QProcessEnvironment env_;
 };
 
+// Ends a process that still runs, the hard way.
+inline void KillIfRunning(QProcess& p, int timeoutMs = 5000) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(timeoutMs);
+}
+
 // Waits for a process to end; true when it exited normally with status 0.
 inline bool EndsWithZero(QProcess& p, int timeoutMs = 15000) {
     if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
+        KillIfRunning(p);
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

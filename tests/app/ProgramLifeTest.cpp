@@ -16,11 +16,8 @@ class ProgramLife : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(QFileInfo(BuiltProgram("tunewick")).isExecutable()); }
     void TearDown() override {
-        for (QProcess* p : {&first_, &second_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        KillIfRunning(first_);
+        KillIfRunning(second_);
     }
 
     PlayerHome home_;
@@ -159,11 +156,7 @@ class Weston {
 
     bool Ready() const { return ready_; }
     QByteArray Errors() { return process_.readAllStandardError(); }
-    void Kill() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
+    void Kill() { KillIfRunning(process_, 10000); }
 
   private:
     QProcess process_;
@@ -221,8 +214,6 @@ TEST_F(ProgramLife, LostCompositorWritesTheConfigurationAndExitsZero) {
         EXPECT_TRUE(EndsWithZero(player))
             << player.exitCode() << " " << player.readAllStandardError().data();
         EXPECT_TRUE(home_.Config().contains("VOL=4\r\n")) << home_.Config().data();
-        if (player.state() != QProcess::NotRunning) player.kill();
-        player.waitForFinished(5000);
     }
 }
 

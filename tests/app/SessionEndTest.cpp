@@ -37,11 +37,8 @@ class SessionEnd : public ::testing::Test {
             << player_.readAllStandardError().data();
     }
     void TearDown() override {
-        for (QProcess* p : {&player_, &server_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        KillIfRunning(player_);
+        KillIfRunning(server_);
     }
 
     PlayerHome home_;
