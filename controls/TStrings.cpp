@@ -1,5 +1,14 @@
 #include "TStrings.h"
 
+#include <limits>
+#include <stdexcept>
+
+TStrings::Offset TStrings::CheckedEnd(std::size_t size) {
+    if (size > std::numeric_limits<Offset>::max())
+        throw std::length_error("TStrings: text too long");
+    return Offset(size);
+}
+
 std::string_view TStrings::Bytes(int i) const {
     const std::size_t begin = Begin(i);
     return std::string_view(text_).substr(begin, ends_.at(std::size_t(i)) - begin);
@@ -26,13 +35,14 @@ int TStrings::IndexOf(const QString& s) const {
 
 void TStrings::Shift(int i, std::ptrdiff_t delta) {
     for (auto it = ends_.begin() + i; it != ends_.end(); ++it)
-        *it = std::size_t(std::ptrdiff_t(*it) + delta);
+        *it = Offset(std::ptrdiff_t(*it) + delta);
 }
 
 void TStrings::Set(int i, const QString& s) {
     const std::string bytes = s.toStdString();
     const std::size_t begin = Begin(i);
     const std::size_t old = ends_.at(std::size_t(i)) - begin;
+    CheckedEnd(text_.size() - old + bytes.size());
     text_.replace(begin, old, bytes);
     Shift(i, std::ptrdiff_t(bytes.size()) - std::ptrdiff_t(old));
     Changed();
@@ -44,8 +54,13 @@ void TStrings::Reserve(std::size_t rows, std::size_t bytesPerRow) {
 }
 
 int TStrings::AddUtf8(std::string_view utf8) {
-    text_.append(utf8);
-    ends_.push_back(text_.size());
+    ends_.push_back(CheckedEnd(text_.size() + utf8.size()));
+    try {
+        text_.append(utf8);
+    } catch (...) {
+        ends_.pop_back();
+        throw;
+    }
     Changed();
     return Count() - 1;
 }
@@ -54,8 +69,14 @@ void TStrings::Insert(int i, const QString& s) {
     if (i < 0 || i > Count()) i = i < 0 ? 0 : Count();
     const std::string bytes = s.toStdString();
     const std::size_t begin = Begin(i);
-    text_.insert(begin, bytes);
-    ends_.insert(ends_.begin() + i, begin);
+    CheckedEnd(text_.size() + bytes.size());
+    ends_.insert(ends_.begin() + i, Offset(begin));
+    try {
+        text_.insert(begin, bytes);
+    } catch (...) {
+        ends_.erase(ends_.begin() + i);
+        throw;
+    }
     Shift(i, std::ptrdiff_t(bytes.size()));
     Changed();
 }
@@ -73,17 +94,17 @@ void TStrings::Clear() {
     if (ends_.empty()) return;
     // Released, not kept: a cleared long list gives its memory back.
     text_ = std::string();
-    ends_ = std::vector<std::size_t>();
+    ends_ = std::vector<Offset>();
     Changed();
 }
 
 void TStrings::Assign(const QStringList& list) {
     std::string text;
-    std::vector<std::size_t> ends;
+    std::vector<Offset> ends;
     ends.reserve(std::size_t(list.size()));
     for (const QString& s : list) {
         text += s.toStdString();
-        ends.push_back(text.size());
+        ends.push_back(CheckedEnd(text.size()));
     }
     text_ = std::move(text);
     ends_ = std::move(ends);

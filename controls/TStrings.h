@@ -40,14 +40,19 @@ class TStrings {
     void EndUpdate();
 
   private:
+    // Offsets are 32-bit: four bytes a row. The text never grows past their range.
+    using Offset = std::uint32_t;
+
     std::size_t Begin(int i) const { return i == 0 ? 0 : ends_[std::size_t(i) - 1]; }
     std::string_view Bytes(int i) const;
     // Moves the ends of strings from index i on by delta bytes.
     void Shift(int i, std::ptrdiff_t delta);
     void Changed();
+    // Throws std::length_error when a text of size bytes would not fit the offsets.
+    static Offset CheckedEnd(std::size_t size);
 
     std::string text_;
-    std::vector<std::size_t> ends_;  // string i is text_[Begin(i), ends_[i])
+    std::vector<Offset> ends_;  // string i is text_[Begin(i), ends_[i])
     int updateDepth_ = 0;
     bool pendingChange_ = false;
 };

@@ -31,7 +31,14 @@ bool FileLineReader::Next(std::string_view& line) {
     for (;;) {
         const char* const data = buffer_.data();
         std::size_t i = scanned_;
-        while (i < end_ && data[i] != '\n' && data[i] != '\r') ++i;
+        // Bytes before lf_ past an earlier scan hold no LF; past end_ nothing is known yet.
+        if (lf_ < i) lf_ = i;
+        if (lf_ == end_ || data[lf_] != '\n') {
+            const void* lf = std::memchr(data + lf_, '\n', end_ - lf_);
+            lf_ = lf ? std::size_t(static_cast<const char*>(lf) - data) : end_;
+        }
+        const void* cr = std::memchr(data + i, '\r', lf_ - i);
+        i = cr ? std::size_t(static_cast<const char*>(cr) - data) : lf_;
         if (i < end_ && !(data[i] == '\r' && i + 1 == end_ && !eof_)) {
             line = std::string_view(data + begin_, i - begin_);
             std::size_t next = i + 1;
@@ -54,7 +61,7 @@ bool FileLineReader::Next(std::string_view& line) {
 bool FileLineReader::Rewind() {
     if (fd_ < 0 || failed_ || lseek(fd_, 0, SEEK_SET) != 0) return false;
     readTotal_ = 0;
-    begin_ = scanned_ = end_ = 0;
+    begin_ = scanned_ = end_ = lf_ = 0;
     eof_ = false;
     return true;
 }
@@ -64,6 +71,7 @@ bool FileLineReader::Fill() {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         scanned_ -= begin_;
+        lf_ -= std::min(lf_, begin_);
         begin_ = 0;
     }
     // std::string grows its capacity geometrically, so a long line costs linear time.

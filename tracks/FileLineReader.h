@@ -37,6 +37,9 @@ class FileLineReader : public LineReader {
     std::size_t begin_ = 0;    // first byte of the unfinished line
     std::size_t scanned_ = 0;  // bytes before this hold no line end of that line
     std::size_t end_ = 0;      // bytes read into buffer_
+    // The first LF at or after scanned_, or end_ when buffer_ holds none there; found once
+    // per line, so a file of CR-ended lines is still scanned once.
+    std::size_t lf_ = 0;
     bool eof_ = false;
     bool failed_ = false;
 };

@@ -58,6 +58,7 @@ TEST(FileLineReader, GivesTheLinesOfTheWholeText) {
         "no line end",
         std::string("x\0y\r\n", 5),
         "ab\rcd\r\nef\n\rgh\r\r\n" + std::string(300, 'L') + "\r\nend\r",
+        "1\r2\r3\r\r4\n5\r6\n\n7\r" + std::string(20, 'C') + "\n",  // CR lines ahead of an LF
     };
     for (const std::string& text : texts) {
         const std::string path = dir.Write("t.m3u", text);
