@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "GstAudioSink.h"
+#include "GstDecodePipeline.h"
 #include "GstReaper.h"
 #include "GstSoundBank.h"
 #include "GstTags.h"
@@ -22,21 +23,21 @@ constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI may load a la
 constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
 
-// playbin flags: audio only; a software volume where the output has no volume control.
-constexpr guint kPlayFlagAudio = 1u << 1;
-constexpr guint kPlayFlagSoftVolume = 1u << 4;
-
 struct GFreeDeleter {
     void operator()(gchar* p) const { g_free(p); }
 };
 
 // Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
-std::uint32_t DiscoverLength(const gchar* uri) {
+std::uint32_t DiscoverLength(const std::string& path) {
     GError* error = nullptr;
+    std::unique_ptr<gchar, GFreeDeleter> uri(gst_filename_to_uri(path.c_str(), &error));
+    g_clear_error(&error);
+    if (!uri) return 0;
     GObjectRef<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, &error));
     g_clear_error(&error);
     if (!discoverer) return 0;
-    GObjectRef<GstDiscovererInfo> info(gst_discoverer_discover_uri(discoverer.get(), uri, &error));
+    GObjectRef<GstDiscovererInfo> info(
+        gst_discoverer_discover_uri(discoverer.get(), uri.get(), &error));
     g_clear_error(&error);
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) return 0;
     const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
@@ -85,10 +86,8 @@ GstElement* MakeAudioSink(const std::string& description) {
     return sink;
 }
 
-// playsink never releases the soft-volume element it builds for a sink without a volume
-// control of its own: one element with its pads stays behind per pipeline. A volume
-// element at the head of the sink is such a control, so playsink drives it through the
-// same playbin volume and builds none.
+// The output with a volume element at its head: the channel's volume control, in front of
+// whatever sink the description names.
 GstElement* MakeAudioOutput(const std::string& description) {
     GstElement* sink = MakeAudioSink(description);
     if (!sink) return nullptr;
@@ -105,23 +104,6 @@ GstElement* MakeAudioOutput(const std::string& description) {
     return output;
 }
 
-// playbin builds no video or text output of its own when it is handed sinks for them:
-// left to itself it probes the installed video sinks even with video off, and some crash
-// while initialising without a display. These discard whatever reaches them.
-bool GiveDiscardingSinks(GstElement* playbin) {
-    for (const char* property : {"video-sink", "text-sink"}) {
-        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        if (!sink) return false;
-        g_object_set(playbin, property, sink, nullptr);
-    }
-    return true;
-}
-
-gint AudioStreams(GstElement* playbin) {
-    gint streams = 0;
-    g_object_get(playbin, "n-audio", &streams, nullptr);
-    return streams;
-}
 }  // namespace
 
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
@@ -133,23 +115,24 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
     channel->receiver_ = receiver;
     channel->sink_ = std::move(sink);
     if (!channel->Preroll(path, sinkDescription)) return nullptr;
-    channel->tags_ = ReadTrackTags(channel->playbin_.get());
+    channel->tags_ = ReadTrackTags(channel->pipeline_.get());
     channel->Listen();
     return channel;
 }
 
 GstChannel::~GstChannel() {
-    if (!playbin_) return;
+    if (!pipeline_) return;
     // A queued end may still hold the pipeline: the trim waits for its finalisation.
-    if (HoldsSynthesiser(playbin_.get()))
-        g_object_weak_ref(G_OBJECT(playbin_.get()), &ReturnFreedHeap, nullptr);
+    if (HoldsSynthesiser(pipeline_.get()))
+        g_object_weak_ref(G_OBJECT(pipeline_.get()), &ReturnFreedHeap, nullptr);
     // The handler goes first: messages the shutdown posts then stay on the bus and are
     // released by the reaper. Released inside a streaming thread, the last reference of
     // an element could be dropped there, and the pipeline never finalised.
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
     // Silent at once; the reaper stops it for good a moment later.
-    if (running_) gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
-    GstReaper::Release(std::move(playbin_), std::move(bus_));
+    if (running_) gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+    volumeControl_.reset();
+    GstReaper::Release(std::move(pipeline_), std::move(bus_));
 }
 
 void GstChannel::DrainBus() const {
@@ -159,24 +142,16 @@ void GstChannel::DrainBus() const {
 }
 
 bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription) {
-    GError* error = nullptr;
-    std::unique_ptr<gchar, GFreeDeleter> uri(gst_filename_to_uri(path.c_str(), &error));
-    g_clear_error(&error);
-    if (!uri) return false;
-
-    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-    if (!playbin) return false;
-    playbin_ = ElementRef(GST_ELEMENT(gst_object_ref_sink(playbin)));
-    GstElement* audioSink = MakeAudioOutput(sinkDescription);
-    if (!audioSink) return false;
-    g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
-                 "audio-sink", audioSink, nullptr);
-    if (!GiveDiscardingSinks(playbin)) return false;
-    bus_ = BusRef(gst_element_get_bus(playbin));
-    UseCompactSoundBank(playbin);
+    pipeline_ = BuildDecodePipeline(path, MakeAudioOutput(sinkDescription));
+    if (!pipeline_) return false;
+    GstElement* pipeline = pipeline_.get();
+    volumeControl_ =
+        ElementRef(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME));
+    bus_ = BusRef(gst_element_get_bus(pipeline));
+    UseCompactSoundBank(pipeline);
     ApplyVolume();
 
-    const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
+    const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_FAILURE) return false;
     if (ret == GST_STATE_CHANGE_ASYNC) {
         // Preroll: wait for the pipeline's ASYNC_DONE or the first error.
@@ -188,20 +163,19 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
                 bus_.get(), GstClockTime(left) * GST_USECOND,
                 GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
             if (!message || GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) return false;
-            if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(playbin)) break;
+            if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline)) break;
         }
     }
-    // A picture or a silent video prerolls on its video alone: nothing to play.
-    if (AudioStreams(playbin) < 1) return false;
+    if (!DecodesAudio(pipeline)) return false;
 
     gint64 duration = -1;
-    if (gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) && duration > 0) {
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         length_ = std::uint32_t(duration / GST_MSECOND);
     } else {
         // Walking the frames of an mp3 or mp2 takes a few milliseconds; the discoverer
         // decodes and takes tens of them, so it only answers for what the walk cannot.
         length_ = MpegAudioFileLengthMs(path);
-        if (length_ == 0) length_ = DiscoverLength(uri.get());
+        if (length_ == 0) length_ = DiscoverLength(path);
     }
     return true;
 }
@@ -240,13 +214,13 @@ void GstChannel::Start() {
         SeekTo(heldAt_);
         heldVolume_ = volume_;
     }
-    gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     running_ = true;
 }
 
 void GstChannel::Halt() {
     if (!Position(heldAt_)) heldAt_ = 0;
-    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     running_ = false;
     heldVolume_ = volume_;
 }
@@ -255,16 +229,16 @@ void GstChannel::SeekTo(std::uint32_t ms) {
     ++serial_;
     heldAt_ = ms;
     // ACCURATE: key-unit seeks land up to half a second early in Ogg.
-    gst_element_seek_simple(playbin_.get(), GST_FORMAT_TIME,
+    gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             gint64(ms) * GST_MSECOND);
-    gst_element_get_state(playbin_.get(), nullptr, nullptr, kSeekTimeout);
+    gst_element_get_state(pipeline_.get(), nullptr, nullptr, kSeekTimeout);
 }
 
 bool GstChannel::Position(std::uint32_t& ms) const {
     DrainBus();
     gint64 position = -1;
-    if (!gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &position) || position < 0) {
+    if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return false;
     }
     ms = std::uint32_t(position / GST_MSECOND);
@@ -278,6 +252,7 @@ void GstChannel::SetVolume(std::int32_t value) {
 }
 
 void GstChannel::ApplyVolume() {
-    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_.get()), GST_STREAM_VOLUME_FORMAT_CUBIC,
-                                 volume_ / 1000.0);
+    if (!volumeControl_) return;
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(volumeControl_.get()),
+                                 GST_STREAM_VOLUME_FORMAT_CUBIC, volume_ / 1000.0);
 }

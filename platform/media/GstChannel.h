@@ -1,5 +1,5 @@
 #pragma once
-// One playbin prerolled on one file (platform/ sources only). Bus messages leave the
+// One decoding pipeline prerolled on one file (platform/ sources only). Bus messages leave the
 // streaming threads through a sync handler and reach the owner's thread as queued calls.
 #include <atomic>
 #include <memory>
@@ -36,7 +36,8 @@ class GstChannel : public MediaChannel {
     void Listen();
     static GstBusSyncReply OnSyncMessage(GstBus* bus, GstMessage* message, gpointer self);
 
-    ElementRef playbin_;
+    ElementRef pipeline_;
+    ElementRef volumeControl_;  // the output's volume element; null when it has none
     BusRef bus_;
     QObject* receiver_ = nullptr;
     EndSink sink_;

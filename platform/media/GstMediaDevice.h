@@ -1,5 +1,5 @@
 #pragma once
-// The media device on GStreamer: one prerolled playbin per open file. Open waits (bounded)
+// The media device on GStreamer: one prerolled decoding pipeline per open file. Open waits (bounded)
 // for the preroll, so a missing, empty or undecodable file fails at once with id 0.
 #include <string>
 

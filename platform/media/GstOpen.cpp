@@ -4,6 +4,7 @@
 
 #include "GstAudioSink.h"
 #include "GstChannel.h"
+#include "GstDecodePipeline.h"
 
 namespace {
 // Initialises GStreamer once per process; false when it cannot start.
@@ -38,9 +39,8 @@ void WarmUpGst() {
     for (const char* name : kPlayingPlugins) {
         if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     }
-    // The first playbin sets up the types of its parts; the audio output is chosen once.
-    if (GstElement* playbin = gst_element_factory_make("playbin", nullptr))
-        gst_object_unref(gst_object_ref_sink(playbin));
+    // The first pipeline sets up the types of its parts; the audio output is chosen once.
+    BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
     FindAudioOutput();
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "GstDecodePipeline.h"
+
 namespace {
 struct TagListDeleter {
     void operator()(GstTagList* tags) const { gst_tag_list_unref(tags); }
@@ -52,12 +54,9 @@ void ReadCover(GstSample* sample, TrackTags& out) {
 }
 }  // namespace
 
-TrackTags ReadTrackTags(GstElement* playbin) {
+TrackTags ReadTrackTags(GstElement* pipeline) {
     TrackTags out;
-    GstTagList* raw = nullptr;
-    // playbin merges the global and stream tags that went down the stream's pad.
-    g_signal_emit_by_name(playbin, "get-audio-tags", 0, &raw);
-    const TagListRef tags(raw);
+    const TagListRef tags(DecodedAudioTags(pipeline));
     if (!tags) return out;
     out.title = StringTag(tags.get(), GST_TAG_TITLE);
     for (guint i = 0, n = gst_tag_list_get_tag_size(tags.get(), GST_TAG_ARTIST); i < n; ++i) {

@@ -1,0 +1,125 @@
+#include "GstDecodePipeline.h"
+
+#include <memory>
+#include <mutex>
+
+namespace {
+constexpr const char* kStateKey = "tunewick-decode-state";
+
+// What the pipeline keeps for its owner: the converter's input, and the merged tags of the
+// linked stream (written on a streaming thread, read after preroll).
+struct DecodeState {
+    std::mutex mutex;
+    GstTagList* tags = nullptr;
+    GstPad* audioIn = nullptr;
+
+    ~DecodeState() {
+        if (tags) gst_tag_list_unref(tags);
+        if (audioIn) gst_object_unref(audioIn);
+    }
+};
+using SharedState = std::shared_ptr<DecodeState>;
+
+void DeleteSharedState(gpointer data) {
+    delete static_cast<SharedState*>(data);
+}
+
+// Runs on the streaming thread that carries the audio into the converter.
+GstPadProbeReturn OnAudioEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_TAG) return GST_PAD_PROBE_OK;
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    if (!tags) return GST_PAD_PROBE_OK;
+    DecodeState& decoded = **static_cast<SharedState*>(data);
+    const std::lock_guard lock(decoded.mutex);
+    GstTagList* merged = gst_tag_list_merge(decoded.tags, tags, GST_TAG_MERGE_REPLACE);
+    if (decoded.tags) gst_tag_list_unref(decoded.tags);
+    decoded.tags = merged;
+    return GST_PAD_PROBE_OK;
+}
+
+// Runs on a streaming thread of decodebin. Two streams may arrive at once: the pad link
+// itself refuses the second.
+void OnPadAdded(GstElement*, GstPad* pad, gpointer input) {
+    auto* audioIn = static_cast<GstPad*>(input);
+    if (!gst_pad_is_linked(audioIn)) gst_pad_link(pad, audioIn);
+}
+
+// Runs on a streaming thread of decodebin once every stream of the file is exposed.
+void OnNoMorePads(GstElement* decodebin, gpointer input) {
+    if (gst_pad_is_linked(static_cast<GstPad*>(input))) return;
+    GError* error =
+        g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE, "no audio stream");
+    gst_element_post_message(decodebin,
+                             gst_message_new_error(GST_OBJECT(decodebin), error, nullptr));
+    g_error_free(error);
+}
+
+void UnrefPad(gpointer pad, GClosure*) {
+    gst_object_unref(pad);
+}
+
+// An element from factory, sunk: the caller owns it.
+ElementRef Make(const char* factory) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    return element ? ElementRef(GST_ELEMENT(gst_object_ref_sink(element))) : ElementRef();
+}
+}  // namespace
+
+ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
+    const ElementRef out(output ? GST_ELEMENT(gst_object_ref_sink(output)) : nullptr);
+    const ElementRef source = Make("filesrc");
+    const ElementRef decodebin = Make("decodebin");
+    const ElementRef convert = Make("audioconvert");
+    const ElementRef resample = Make("audioresample");
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!pipeline) return {};
+    ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
+    if (!out || !source || !decodebin || !convert || !resample) return {};
+
+    g_object_set(source.get(), "location", path.c_str(), nullptr);
+    GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
+    g_object_set(decodebin.get(), "caps", audio, "expose-all-streams", FALSE, nullptr);
+    gst_caps_unref(audio);
+
+    gst_bin_add_many(GST_BIN(pipeline), source.get(), decodebin.get(), convert.get(),
+                     resample.get(), out.get(), nullptr);
+    if (!gst_element_link(source.get(), decodebin.get()) ||
+        !gst_element_link_many(convert.get(), resample.get(), out.get(), nullptr))
+        return {};
+
+    GstPad* audioIn = gst_element_get_static_pad(convert.get(), "sink");
+    if (!audioIn) return {};
+    auto* tags = new SharedState(std::make_shared<DecodeState>());
+    (*tags)->audioIn = GST_PAD(gst_object_ref(audioIn));
+    g_object_set_data_full(G_OBJECT(pipeline), kStateKey, new SharedState(*tags),
+                           &DeleteSharedState);
+    gst_pad_add_probe(audioIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnAudioEvent, tags,
+                      &DeleteSharedState);
+    g_signal_connect_data(decodebin.get(), "pad-added", G_CALLBACK(&OnPadAdded),
+                          gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
+    g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
+                          &UnrefPad, GConnectFlags(0));
+    return owned;
+}
+
+namespace {
+DecodeState* StateOf(GstElement* pipeline) {
+    auto* shared = static_cast<SharedState*>(g_object_get_data(G_OBJECT(pipeline), kStateKey));
+    return shared ? shared->get() : nullptr;
+}
+}  // namespace
+
+bool DecodesAudio(GstElement* pipeline) {
+    const DecodeState* state = StateOf(pipeline);
+    return state && gst_pad_is_linked(state->audioIn);
+}
+
+GstTagList* DecodedAudioTags(GstElement* pipeline) {
+    DecodeState* state = StateOf(pipeline);
+    if (!state) return nullptr;
+    DecodeState& decoded = *state;
+    const std::lock_guard lock(decoded.mutex);
+    return decoded.tags ? gst_tag_list_ref(decoded.tags) : nullptr;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One file decoded into one audio output (platform/ sources only):
+//   filesrc ! decodebin ! audioconvert ! audioresample ! output
+// decodebin exposes raw audio only; the first audio stream is linked and any further one
+// stays unlinked, its data dropped. A file without an audio stream ends in an error on the
+// bus, so a preroll never waits for sound that cannot come.
+#include <gst/gst.h>
+
+#include <string>
+
+#include "GstRef.h"
+
+// The pipeline in NULL, or null when an element is missing. path goes to the file source
+// as bytes. output (a sink, or a bin with a "sink" pad) is taken over, also on failure.
+ElementRef BuildDecodePipeline(const std::string& path, GstElement* output);
+
+// Whether an audio stream of the file is linked to the output.
+bool DecodesAudio(GstElement* pipeline);
+
+// The tags that went down the linked audio stream, global and stream ones merged (a later
+// value of a tag replaces an earlier one); null when none came. The caller owns the list.
+GstTagList* DecodedAudioTags(GstElement* pipeline);
