@@ -1,6 +1,7 @@
 #include "BenchMedia.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
@@ -71,6 +72,11 @@ std::string BenchMedia::Make(const std::string& kind, double seconds, const std:
 double BenchMedia::LeadingSilenceMs(const std::string& path, int loud) const {
     const std::string raw = folder_ + "/leading-silence.raw";
     QProcess gst;
+    // The player's own decoders: mp3 and mp2 through mpg123, whose output starts later
+    // than libav's (which puts a short blip into the encoder's silence).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GST_PLUGIN_FEATURE_RANK"), QStringLiteral("mpg123audiodec:PRIMARY"));
+    gst.setProcessEnvironment(env);
     gst.start(QStringLiteral("gst-launch-1.0"),
               {"-q", "filesrc", "location=" + QString::fromStdString(path), "!", "decodebin", "!",
                "audioconvert", "!", "audioresample", "!",
