@@ -5,6 +5,7 @@
 #include "GstAudioSink.h"
 #include "GstChannel.h"
 #include "GstDecodePipeline.h"
+#include "GstRef.h"
 
 namespace {
 // Initialises GStreamer once per process; false when it cannot start.
@@ -32,6 +33,33 @@ bool GstreamerReady() {
 constexpr const char* kPlayingPlugins[] = {
     "coreelements", "playback",   "typefindfunctions", "audioconvert", "audioresample", "volume",
     "autodetect",   "pulseaudio", "audioparsers",      "id3demux",     "mpg123"};
+
+constexpr GstClockTime kWarmUpPrerollTimeout = 2 * GST_SECOND;
+
+// Prerolls a moment of silence into the audio output and closes it unplayed: the first
+// track then finds the output's first connection made and the converters' routines
+// compiled, which otherwise add about ten milliseconds to the first play.
+void PrerollSilence() {
+    GError* error = nullptr;
+    GstElement* source = gst_parse_bin_from_description(
+        "audiotestsrc wave=silence num-buffers=1 ! "
+        "audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample ! volume",
+        TRUE, &error);
+    g_clear_error(&error);
+    GstElement* sink = NewDefaultAudioSink();
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!source || !sink || !pipeline) {
+        for (GstElement* e : {source, sink, pipeline})
+            if (e) gst_object_unref(gst_object_ref_sink(e));
+        return;
+    }
+    const ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
+    gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+    if (gst_element_link(source, sink) &&
+        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE)
+        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+}
 }  // namespace
 
 void WarmUpGst() {
@@ -42,6 +70,7 @@ void WarmUpGst() {
     // The first pipeline sets up the types of its parts; the audio output is chosen once.
     BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
     FindAudioOutput();
+    PrerollSilence();
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
