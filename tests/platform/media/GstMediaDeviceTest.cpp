@@ -197,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
             true},
         VideoCase{"TheoraWithVorbis", "both.ogg",
                   std::string(kVideo) + "theoraenc ! m. " + kAudio + "vorbisenc ! m. oggmux name=m",
+                  true},
+        // One stream is played; the other, left unlinked, must neither stall nor end it.
+        VideoCase{"TwoVorbisStreams", "two.ogg",
+                  std::string(kAudio) + "vorbisenc ! m. " + kAudio + "vorbisenc ! m. oggmux name=m",
                   true}),
     [](const auto& c) { return std::string(c.param.name); });
 
