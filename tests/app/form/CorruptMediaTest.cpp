@@ -190,8 +190,10 @@ TEST_F(CorruptMediaTest, EndOfTrackPassesOverFilesThatCannotOpen) {
     DoubleClick(0);
     const int last = Row("good-b.wav");
     ASSERT_TRUE(WaitUntil([&] {
-        if (PlayingRow() >= 0) played.insert(PlayingRow());
-        return PlayingRow() == last;
+        // Read once: the row may start moving between two reads.
+        const int row = PlayingRow();
+        if (row >= 0) played.insert(row);
+        return row == last;
     })) << "stuck at row "
         << form_->State.CurrentTrack << ", mode " << int(form_->State.MediaPlayer->Mode());
     EXPECT_EQ(played, (std::set<int>{0, Row("cut.mp3"), last}));
