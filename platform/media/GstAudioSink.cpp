@@ -42,6 +42,19 @@ std::string ChooseSinkFactory() {
     return name;
 }
 
+// The sink a description names; the default output when it is empty.
+GstElement* MakeAudioSink(const std::string& description) {
+    if (description.empty()) return NewDefaultAudioSink();
+    GError* error = nullptr;
+    GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+    if (error) {
+        g_clear_error(&error);
+        if (sink) gst_object_unref(gst_object_ref_sink(sink));
+        return nullptr;
+    }
+    return sink;
+}
+
 const std::string& SinkFactory() {
     static std::once_flag once;
     static std::string name;
@@ -62,4 +75,20 @@ GstElement* NewDefaultAudioSink() {
 
 void FindAudioOutput() {
     SinkFactory();
+}
+
+GstElement* NewAudioOutput(const std::string& description) {
+    GstElement* sink = MakeAudioSink(description);
+    if (!sink) return nullptr;
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    if (!volume) return sink;
+    GstElement* output = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(output), volume, sink, nullptr);
+    GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(volume, "sink"));
+    if (!gst_element_link(volume, sink) ||
+        !gst_element_add_pad(output, gst_ghost_pad_new("sink", input.get()))) {
+        gst_object_unref(gst_object_ref_sink(output));
+        return nullptr;
+    }
+    return output;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The audio output used when no sink is asked for (platform/ sources only).
+// The audio output a track plays into (platform/ sources only).
 #include <gst/gst.h>
+
+#include <string>
 
 // A new, floating instance of the sink autoaudiosink picks on this system, found once per
 // process (the first call may connect to the sound server to try it), with a period that
@@ -11,3 +13,8 @@ GstElement* NewDefaultAudioSink();
 // open between tracks: a sound server's connection that outlived a restart of the server
 // would fail every later track. Any thread.
 void FindAudioOutput();
+
+// A new, floating output: a volume element (the track's volume control) ahead of the sink
+// description names, a gst-launch description, or the default sink when it is empty. Null
+// when the description does not parse.
+GstElement* NewAudioOutput(const std::string& description);

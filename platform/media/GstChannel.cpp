@@ -74,36 +74,6 @@ void ReturnFreedHeap(gpointer, GObject*) {
 #endif
 }
 
-GstElement* MakeAudioSink(const std::string& description) {
-    if (description.empty()) return NewDefaultAudioSink();
-    GError* error = nullptr;
-    GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    if (error) {
-        g_clear_error(&error);
-        if (sink) gst_object_unref(gst_object_ref_sink(sink));
-        return nullptr;
-    }
-    return sink;
-}
-
-// The output with a volume element at its head: the channel's volume control, in front of
-// whatever sink the description names.
-GstElement* MakeAudioOutput(const std::string& description) {
-    GstElement* sink = MakeAudioSink(description);
-    if (!sink) return nullptr;
-    GstElement* volume = gst_element_factory_make("volume", nullptr);
-    if (!volume) return sink;
-    GstElement* output = gst_bin_new(nullptr);
-    gst_bin_add_many(GST_BIN(output), volume, sink, nullptr);
-    GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(volume, "sink"));
-    if (!gst_element_link(volume, sink) ||
-        !gst_element_add_pad(output, gst_ghost_pad_new("sink", input.get()))) {
-        gst_object_unref(gst_object_ref_sink(output));
-        return nullptr;
-    }
-    return output;
-}
-
 }  // namespace
 
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
@@ -142,7 +112,7 @@ void GstChannel::DrainBus() const {
 }
 
 bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription) {
-    pipeline_ = BuildDecodePipeline(path, MakeAudioOutput(sinkDescription));
+    pipeline_ = BuildDecodePipeline(path, NewAudioOutput(sinkDescription));
     if (!pipeline_) return false;
     GstElement* pipeline = pipeline_.get();
     volumeControl_ =
