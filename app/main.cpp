@@ -90,7 +90,14 @@ class CloseOnEnd {
   private:
     void CloseForm() {
         if (!form_) {
+            // A box the form opens while it is being made (the first start's, say) ends as
+            // if cancelled, whether it is up yet or not: the making finishes and Attach
+            // closes the form.
             pending_ = true;
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            QTimer::singleShot(kModalRetryMs, qApp, [this] {
+                if (!form_) CloseForm();
+            });
             return;
         }
         // A box or dialog that is open ends first, as if cancelled, and the handler that

@@ -51,6 +51,19 @@ TEST_F(ProgramLife, TerminationSignalsWriteTheConfigurationAndExitZero) {
     }
 }
 
+// A signal while the first start's box waits for an answer still ends the program
+// normally: the box goes as if cancelled and the new configuration is written.
+TEST_F(ProgramLife, TerminationSignalDuringTheFirstStartBoxExitsZero) {
+    ASSERT_TRUE(QFile::remove(home_.ConfigPath()));
+    home_.Start(first_, "tunewick", {});
+    ASSERT_TRUE(first_.waitForStarted(5000));
+    QTest::qWait(1000);
+    ::kill(static_cast<pid_t>(first_.processId()), SIGTERM);
+    EXPECT_TRUE(EndsWithZero(first_))
+        << first_.exitCode() << " " << first_.readAllStandardError().data();
+    EXPECT_TRUE(home_.Config().contains("VOL=")) << home_.Config().data();
+}
+
 // The X server going away closes the player as its Exit button does.
 TEST_F(ProgramLife, LostDisplayWritesTheConfigurationAndExitsZero) {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
