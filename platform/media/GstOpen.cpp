@@ -2,8 +2,6 @@
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -41,42 +39,36 @@ constexpr const char* kPlayingPlugins[] = {
 
 constexpr GstClockTime kWarmUpPrerollTimeout = 2 * GST_SECOND;
 
-// An MPEG-1 Layer III frame of digital silence: 128 kb/s, 44.1 kHz, stereo, no CRC
-// (417 bytes); all-zero side information codes no spectral data.
-constexpr unsigned char kSilentFrameHeader[] = {0xFF, 0xFB, 0x90, 0x00};
-constexpr std::size_t kSilentFrameBytes = 417;
-constexpr int kSilentFrames = 4;
-
-// Prerolls a few frames of silent mp3 through a track's whole pipeline into the audio
-// output, at a volume that is not unity, and closes it unplayed. The first track then
-// finds the decoders' types set up, the converters' and the volume's routines compiled
-// and the output's first connection made, which otherwise add 5-10 ms to the first play.
-// The frames live in an anonymous memory file; nothing is written to disk.
-void PrerollSilentMp3() {
-    const int fd = memfd_create("tunewick-silence", MFD_CLOEXEC);
-    if (fd < 0) return;
-    std::string frame(kSilentFrameBytes, '\0');
-    frame.replace(0, sizeof kSilentFrameHeader, reinterpret_cast<const char*>(kSilentFrameHeader),
-                  sizeof kSilentFrameHeader);
-    bool written = true;
-    for (int i = 0; i < kSilentFrames && written; ++i)
-        written = write(fd, frame.data(), frame.size()) == ssize_t(frame.size());
-    if (written) {
-        const ElementRef pipeline = BuildDecodePipeline("/proc/self/fd/" + std::to_string(fd),
-                                                        NewAudioOutput(std::string()));
-        if (pipeline) {
-            if (GstElement* volume =
-                    gst_bin_get_by_interface(GST_BIN(pipeline.get()), GST_TYPE_STREAM_VOLUME)) {
-                gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume),
-                                             GST_STREAM_VOLUME_FORMAT_LINEAR, 0.5);
-                gst_object_unref(volume);
-            }
-            if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE)
-                gst_element_get_state(pipeline.get(), nullptr, nullptr, kWarmUpPrerollTimeout);
-            gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-        }
+// Prerolls a moment of silence into the audio output, through the converters and the
+// volume (at other than unity, so its routine is compiled), and closes it unplayed: the
+// first track then finds the output's first connection made and those routines ready.
+// A test tone, not a file: typefinding a scrap of a file can load plugins a real track
+// never needs.
+void PrerollSilence() {
+    GError* error = nullptr;
+    GstElement* source = gst_parse_bin_from_description(
+        "audiotestsrc wave=silence num-buffers=1 ! "
+        "audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample",
+        TRUE, &error);
+    g_clear_error(&error);
+    GstElement* output = NewAudioOutput(std::string());
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!source || !output || !pipeline) {
+        for (GstElement* e : {source, output, pipeline})
+            if (e) gst_object_unref(gst_object_ref_sink(e));
+        return;
     }
-    close(fd);
+    const ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
+    gst_bin_add_many(GST_BIN(pipeline), source, output, nullptr);
+    if (GstElement* volume = gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME)) {
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_LINEAR,
+                                     0.5);
+        gst_object_unref(volume);
+    }
+    if (gst_element_link(source, output) &&
+        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE)
+        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 }  // namespace
 
@@ -88,7 +80,7 @@ void WarmUpGst() {
     // The first pipeline sets up the types of its parts; the audio output is chosen once.
     BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
     FindAudioOutput();
-    PrerollSilentMp3();
+    PrerollSilence();
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
