@@ -91,12 +91,13 @@ ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
 
     GstPad* audioIn = gst_element_get_static_pad(convert.get(), "sink");
     if (!audioIn) return {};
-    auto* tags = new SharedState(std::make_shared<DecodeState>());
-    (*tags)->audioIn = GST_PAD(gst_object_ref(audioIn));
-    g_object_set_data_full(G_OBJECT(pipeline), kStateKey, new SharedState(*tags),
+    // The pipeline and the probe each own a share of the state.
+    auto state = std::make_shared<DecodeState>();
+    state->audioIn = GST_PAD(gst_object_ref(audioIn));
+    g_object_set_data_full(G_OBJECT(pipeline), kStateKey, new SharedState(state),
                            &DeleteSharedState);
-    gst_pad_add_probe(audioIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnAudioEvent, tags,
-                      &DeleteSharedState);
+    gst_pad_add_probe(audioIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnAudioEvent,
+                      new SharedState(state), &DeleteSharedState);
     g_signal_connect_data(decodebin.get(), "pad-added", G_CALLBACK(&OnPadAdded),
                           gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
     g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
@@ -119,7 +120,6 @@ bool DecodesAudio(GstElement* pipeline) {
 GstTagList* DecodedAudioTags(GstElement* pipeline) {
     DecodeState* state = StateOf(pipeline);
     if (!state) return nullptr;
-    DecodeState& decoded = *state;
-    const std::lock_guard lock(decoded.mutex);
-    return decoded.tags ? gst_tag_list_ref(decoded.tags) : nullptr;
+    const std::lock_guard lock(state->mutex);
+    return state->tags ? gst_tag_list_ref(state->tags) : nullptr;
 }
