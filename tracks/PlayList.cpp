@@ -73,9 +73,3 @@ std::string TrackDisplayName(std::string_view path) {
     if (name.size() > 3) out.append(name.substr(0, name.size() - 3));
     return out;
 }
-
-bool HasTrackPath(const std::vector<PlayList>& tracks, std::string_view path) {
-    for (const PlayList& t : tracks)
-        if (t.Path == path) return true;
-    return false;
-}

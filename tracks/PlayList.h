@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct PlayList {
     std::string Name;  // display name, also the row text; at most kMaxTrackNameLength bytes
@@ -41,6 +40,3 @@ std::string LowerAscii(std::string_view text);
 // A blank followed by the file-name part less its last three characters (just the blank
 // when that part has three characters or fewer). Not cut: MakeTrack cuts when storing.
 std::string TrackDisplayName(std::string_view path);
-
-// True when any record, free ones included, holds exactly this path (byte for byte).
-bool HasTrackPath(const std::vector<PlayList>& tracks, std::string_view path);

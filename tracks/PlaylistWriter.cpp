@@ -13,8 +13,9 @@ bool HoldsLineEnd(std::string_view text) {
     return text.find_first_of("\r\n") != text.npos;
 }
 
-bool Writable(const PlayList& t) {
-    return !t.Name.empty() && !HoldsLineEnd(t.Name) && !HoldsLineEnd(t.Path);
+bool Writable(const TrackRecords& tracks, std::size_t i) {
+    const std::string_view name = tracks.Name(i);
+    return !name.empty() && !HoldsLineEnd(name) && !HoldsLineEnd(tracks.Path(i));
 }
 
 void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
@@ -34,34 +35,34 @@ PlaylistFormat PlaylistFormatForSave(std::string_view path) {
     return PlaylistFormat::None;
 }
 
-std::string FormatTwk(const std::vector<PlayList>& tracks) {
+std::string FormatTwk(const TrackRecords& tracks) {
     std::string out;
     for (std::size_t i = 0; i < tracks.size(); ++i)
-        if (Writable(tracks[i]))
-            AppendLine(out, "File", IntToDecimal(std::int32_t(i)), " =", tracks[i].Path);
+        if (Writable(tracks, i))
+            AppendLine(out, "File", IntToDecimal(std::int32_t(i)), " =", tracks.Path(i));
     return out;
 }
 
-std::string FormatM3u(const std::vector<PlayList>& tracks) {
+std::string FormatM3u(const TrackRecords& tracks) {
     std::string out;
     AppendLine(out, "#EXTM3U");
-    for (const PlayList& t : tracks) {
-        if (!Writable(t)) continue;
-        AppendLine(out, "#EXTINF:000,", t.Name);
-        AppendLine(out, t.Path);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (!Writable(tracks, i)) continue;
+        AppendLine(out, "#EXTINF:000,", tracks.Name(i));
+        AppendLine(out, tracks.Path(i));
     }
     return out;
 }
 
-std::string FormatPls(const std::vector<PlayList>& tracks) {
+std::string FormatPls(const TrackRecords& tracks) {
     std::string out;
     AppendLine(out, "[playlist]");
     std::int32_t n = 0;
-    for (const PlayList& t : tracks) {
-        if (!Writable(t)) continue;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (!Writable(tracks, i)) continue;
         const std::string number = IntToDecimal(++n);
-        AppendLine(out, "File", number, "=", t.Path);
-        AppendLine(out, "Title", number, "=", t.Name);
+        AppendLine(out, "File", number, "=", tracks.Path(i));
+        AppendLine(out, "Title", number, "=", tracks.Name(i));
         AppendLine(out, "Length", number, "=000");
     }
     AppendLine(out, "NumberOfEntries=", IntToDecimal(n));
@@ -69,7 +70,7 @@ std::string FormatPls(const std::vector<PlayList>& tracks) {
     return out;
 }
 
-bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks) {
+bool WritePlaylist(const std::string& path, const TrackRecords& tracks) {
     switch (PlaylistFormatForSave(path)) {
         case PlaylistFormat::Twk:
             return WriteFileAtomically(path, FormatTwk(tracks));

@@ -5,10 +5,10 @@
 // other entries.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "PlayList.h"
 #include "PlaylistReader.h"
+#include "TrackRecords.h"
 
 // The catalogue message for a save that could not be completed.
 inline constexpr int kMsgPlaylistNotSaved = 12;
@@ -18,13 +18,13 @@ inline constexpr int kMsgPlaylistNotSaved = 12;
 PlaylistFormat PlaylistFormatForSave(std::string_view path);
 
 // "File" + record index + " =" + Path for each record in use.
-std::string FormatTwk(const std::vector<PlayList>& tracks);
+std::string FormatTwk(const TrackRecords& tracks);
 // "#EXTM3U", then "#EXTINF:000," + Name and Path for each record in use.
-std::string FormatM3u(const std::vector<PlayList>& tracks);
+std::string FormatM3u(const TrackRecords& tracks);
 // "[playlist]", File/Title/Length lines numbered from 1, "NumberOfEntries=" + the number of
 // entries written, "Version=2".
-std::string FormatPls(const std::vector<PlayList>& tracks);
+std::string FormatPls(const TrackRecords& tracks);
 
 // Writes tracks in the format of path's extension (atomically). False when the extension
 // selects no format (nothing is written) or the file cannot be written.
-bool WritePlaylist(const std::string& path, const std::vector<PlayList>& tracks);
+bool WritePlaylist(const std::string& path, const TrackRecords& tracks);

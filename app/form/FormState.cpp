@@ -10,9 +10,8 @@
 FormState::FormState() = default;
 FormState::~FormState() = default;
 
-const PlayList& FormState::TrackRecord(int index) const {
-    static const PlayList empty;
-    if (index < 0 || static_cast<std::size_t>(index) >= TrackList.size()) return empty;
+PlayList FormState::TrackRecord(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= TrackList.size()) return {};
     return TrackList[static_cast<std::size_t>(index)];
 }
 

@@ -11,7 +11,7 @@
 
 #include "Canvas.h"
 #include "Color.h"
-#include "PlayList.h"
+#include "TrackRecords.h"
 
 class TMciPlayer;
 class TTickTimer;
@@ -41,7 +41,7 @@ struct FormState {
     int CurrentTrack = 0;
     // Record k always describes row k of MP3_List; at least one free record follows the
     // last used.
-    std::vector<PlayList> TrackList;
+    TrackRecords TrackList;
 
     std::string LastAddFolder;
     std::string LastListFolder;
@@ -67,8 +67,8 @@ struct FormState {
     // The shuffle generator, seeded once from the clock at start-up.
     std::mt19937 RandomGenerator;
 
-    // Record i of TrackList, or an empty record when i lies outside the array.
-    const PlayList& TrackRecord(int index) const;
+    // A copy of record i of TrackList, or an empty record when i lies outside the array.
+    PlayList TrackRecord(int index) const;
 };
 
 // The default folder of the dialogs and the configuration: the user's home, with its '/'.

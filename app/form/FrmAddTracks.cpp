@@ -59,7 +59,7 @@ void TFrmMain::BtnAddClick() {
     const bool wasEmpty = RowCount() == 0;
     bool duplicate = false;
     for (const std::string& path : paths) {
-        if (HasTrackPath(State.TrackList, path))
+        if (State.TrackList.HasPath(path))
             duplicate = true;
         else
             AppendTrack(TrackDisplayName(path), path);
@@ -76,7 +76,7 @@ void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const std::string ext = DroppedExtension(path);
         if (IsAudioExtension(ext)) {
-            if (HasTrackPath(State.TrackList, path))
+            if (State.TrackList.HasPath(path))
                 duplicate = true;
             else
                 AppendTrack(TrackDisplayName(path), path);

@@ -48,7 +48,7 @@ const TrackTags* FrmMprisBackend::CurrentTags() const {
 QString FrmMprisBackend::TrackTitle() const {
     if (const TrackTags* tags = CurrentTags(); tags && !tags->title.empty())
         return QString::fromStdString(tags->title);
-    const std::string& name = form_.State.TrackRecord(form_.State.CurrentTrack).Name;
+    const std::string name = form_.State.TrackRecord(form_.State.CurrentTrack).Name;
     const std::string title = !name.empty() && name[0] == ' ' ? name.substr(1) : name;
     return QString::fromLocal8Bit(title.data(), qsizetype(title.size()));
 }

@@ -12,9 +12,11 @@
 #include "TextRoutines.h"
 
 namespace {
-// Room reserved per row for the list's text while a playlist loads. Reserved room that is
-// never written costs no memory, so erring long is cheap.
+// Room reserved per row for the list's text and for a record's name and path while a
+// playlist loads. Reserved room that is never written costs no memory, so erring long is
+// cheap.
 constexpr std::size_t kTypicalNameBytes = 32;
+constexpr std::size_t kTypicalRecordBytes = 128;
 }  // namespace
 
 void TFrmMain::BtnLoadClick() {
@@ -39,7 +41,7 @@ void TFrmMain::BtnLoadClick() {
     }
 
     MP3_List->Items().Clear();
-    State.TrackList.assign(10, PlayList{});
+    State.TrackList.Reset(10);
     MP3_List->Items().BeginUpdate();
     bool whole = false;
     bool urlWarned = false;  // one warning however many URLs the list holds
@@ -54,12 +56,12 @@ void TFrmMain::BtnLoadClick() {
                 if (event.message >= 0)
                     DllMsg(static_cast<std::uint8_t>(event.message));
                 else
-                    AppendTrack(std::move(event.track.Name), std::move(event.track.Path));
+                    AppendTrack(event.track.Name, event.track.Path);
             },
             [this](std::size_t entries) {
                 // Only a hint: without the room the list still loads, growing as it goes.
                 try {
-                    State.TrackList.reserve(State.TrackList.size() + entries);
+                    State.TrackList.Reserve(entries, kTypicalRecordBytes);
                     MP3_List->Items().Reserve(entries, kTypicalNameBytes);
                 } catch (const std::bad_alloc&) {
                 }
@@ -68,8 +70,7 @@ void TFrmMain::BtnLoadClick() {
     }
     if (!whole) {  // a list not read to its end is not kept in part
         MP3_List->Items().Clear();
-        State.TrackList.assign(10, PlayList{});
-        State.TrackList.shrink_to_fit();
+        State.TrackList.Reset(10);
     }
     MP3_List->Items().EndUpdate();
     State.DialogOpen = 0;

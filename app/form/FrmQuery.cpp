@@ -50,7 +50,7 @@ void TFrmMain::WMCopyData(const QByteArray& message) {
     }
     const auto request = ParseQueryRequest(bytes);
     if (!request) return;
-    const PlayList& record = State.TrackRecord(State.CurrentTrack);
+    const PlayList record = State.TrackRecord(State.CurrentTrack);
     const std::uint8_t mode = request->word == QueryWord::PlayerStatus && State.MediaPlayer
                                   ? State.MediaPlayer->Mode()
                                   : 0;

@@ -13,15 +13,14 @@ int TFrmMain::RowCount() const {
     return MP3_List->Items().Count();
 }
 
-void TFrmMain::AppendTrack(std::string name, std::string path) {
+void TFrmMain::AppendTrack(std::string_view name, std::string_view path) {
     const int n = RowCount();
     // Grow by exactly one record when fewer than two free records are left.
-    if (State.TrackList.size() <= static_cast<std::size_t>(n) + 1) State.TrackList.emplace_back();
-    PlayList& record = State.TrackList[static_cast<std::size_t>(n)];
-    record.Name = WholeCharacterPrefix(name, kMaxTrackNameLength);
-    record.Path = std::move(path);
+    if (State.TrackList.size() <= static_cast<std::size_t>(n) + 1) State.TrackList.AddFree();
+    const std::string_view stored = WholeCharacterPrefix(name, kMaxTrackNameLength);
+    State.TrackList.Set(static_cast<std::size_t>(n), stored, path);
     // The row shows the name's bytes as the locale (UTF-8) reads them.
-    MP3_List->Items().AddUtf8(record.Name);
+    MP3_List->Items().AddUtf8(stored);
 }
 
 void TFrmMain::BtnRemClick() {
@@ -38,8 +37,8 @@ void TFrmMain::BtnRemClick() {
         removedPlaying = true;
     }
     // Compacting keeps the array's length: the record leaves, a free one joins the end.
-    State.TrackList.erase(State.TrackList.begin() + saved);
-    State.TrackList.emplace_back();
+    State.TrackList.Erase(static_cast<std::size_t>(saved));
+    State.TrackList.AddFree();
     MP3_List->Items().Delete(saved);
     if (saved < RowCount()) {
         MP3_List->SelectItem(saved, true);
@@ -57,7 +56,7 @@ void TFrmMain::BtnRemClick() {
     if (removedPlaying) {
         const std::size_t c = State.CurrentTrack >= 0 ? std::size_t(State.CurrentTrack) : 0;
         State.MediaPlayer->FileName =
-            c < State.TrackList.size() ? State.TrackList[c].Path : std::string();
+            c < State.TrackList.size() ? std::string(State.TrackList.Path(c)) : std::string();
         State.MediaPlayer->Open();
         State.MediaPlayer->SetTimeFormat(0);
         State.MediaPlayer->Play();
@@ -80,7 +79,7 @@ void TFrmMain::ClearTrackList() {
     if (State.MediaPlayer->Mode() == ModePlaying) State.MediaPlayer->Stop();
     if (BtnPlay->Caption() == GlyphCaption(kGlyphPause))
         BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
-    State.TrackList.assign(10, PlayList{});
+    State.TrackList.Reset(10);
     MP3_List->Items().Clear();
     NotifyStateChanged();
 }

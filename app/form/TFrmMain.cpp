@@ -221,7 +221,7 @@ void TFrmMain::FormCreate() {
 
     setAcceptDrops(true);
 
-    State.TrackList.assign(10, PlayList{});
+    State.TrackList.Reset(10);
 
     LoadSaveConfig(ConfigFilePath(), true);
     SelectTheme(State.ThemeIndex);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Canvas.h"
@@ -92,7 +93,7 @@ class TFrmMain : public QWidget {
     bool Closed() const { return closed_; }
 
     // Track list.
-    void AppendTrack(std::string name, std::string path);
+    void AppendTrack(std::string_view name, std::string_view path);
     void BtnRemClick();
     void ClearTrackList();
     void MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -82,14 +82,6 @@ TEST(PlayList, AbsolutePathJoinsTheCurrentFolder) {
     EXPECT_EQ(AbsolutePath(""), "");
 }
 
-TEST(PlayList, HasTrackPathComparesExactly) {
-    const std::vector<PlayList> tracks = {{" a.", "/m/a.mp3"}, {"", ""}};
-    EXPECT_TRUE(HasTrackPath(tracks, "/m/a.mp3"));
-    EXPECT_FALSE(HasTrackPath(tracks, "/m/A.mp3"));
-    EXPECT_FALSE(HasTrackPath(tracks, "/m//a.mp3"));
-    EXPECT_TRUE(HasTrackPath(tracks, ""));  // the free record's empty path
-}
-
 TEST(PlayList, FormatByExtension) {
     struct Case {
         std::string path;
