@@ -19,8 +19,7 @@
 
 namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
-constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;  // MIDI may load a large sound bank
-constexpr GstClockTime kSeekTimeout = 2 * GST_SECOND;
+constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;   // MIDI may load a large sound bank
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
 
 struct GFreeDeleter {
@@ -199,14 +198,22 @@ void GstChannel::SeekTo(std::uint32_t ms) {
     ++serial_;
     heldAt_ = ms;
     // ACCURATE: key-unit seeks land up to half a second early in Ogg.
-    gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            gint64(ms) * GST_MSECOND);
-    gst_element_get_state(pipeline_.get(), nullptr, nullptr, kSeekTimeout);
+    // Not waited for: the flush takes the pipeline's state at once, and until the new
+    // preroll is done Position reports ms (a position query would answer 0 meanwhile).
+    seeking_ = gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
+                                       GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                       gint64(ms) * GST_MSECOND);
 }
 
 bool GstChannel::Position(std::uint32_t& ms) const {
     DrainBus();
+    if (seeking_) {
+        if (gst_element_get_state(pipeline_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+            ms = heldAt_;
+            return true;
+        }
+        seeking_ = false;
+    }
     gint64 position = -1;
     if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return false;

@@ -48,6 +48,8 @@ class GstChannel : public MediaChannel {
     // volume changed while halted, so the first moments play at the new volume.
     std::int32_t heldVolume_ = 1000;
     std::uint32_t heldAt_ = 0;  // ms, where a halted stream stands
+    // A seek to heldAt_ was sent and its preroll may still be under way.
+    mutable bool seeking_ = false;
     bool running_ = false;
     std::atomic<std::uint32_t> serial_{0};
 };

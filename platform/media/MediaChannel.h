@@ -18,7 +18,8 @@ class MediaChannel {
     virtual std::uint32_t Length() const = 0;  // ms, fixed when opened
     virtual void Start() = 0;                  // run from the current position
     virtual void Halt() = 0;                   // hold at the current position
-    // Moves a halted stream to ms (<= Length()) and waits, bounded, until it is there.
+    // Moves a halted stream to ms (<= Length()) without waiting for it to get there;
+    // Position reports ms until it has, and Start may follow at once.
     virtual void SeekTo(std::uint32_t ms) = 0;
     // Current stream position in ms; false when the stream cannot tell.
     virtual bool Position(std::uint32_t& ms) const = 0;

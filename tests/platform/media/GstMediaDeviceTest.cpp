@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "GstMediaDevice.h"
+#include "GstOpen.h"
 #include "TestMedia.h"
 
 namespace {
@@ -82,7 +83,15 @@ TEST_P(GstDeviceKindTest, OpensPlaysPausesSeeksAndEndsWithOneNotification) {
     EXPECT_EQ(device_.Mode(id), ModeStopped);
     EXPECT_EQ(device_.Position(id), 1500u);
     device_.Play(id);
-    QTest::qWait(200);
+    // The seek is not waited for; while it lands, the position reads the target, never
+    // the start or the old spot.
+    for (int i = 0; i < 40; ++i) {
+        const std::uint32_t now = device_.Position(id);
+        ASSERT_GE(now, 1500u) << "read " << i;
+        ASSERT_LE(now, 1600u) << "read " << i;
+        QTest::qWait(1);
+    }
+    QTest::qWait(160);
     EXPECT_GE(device_.Position(id), 1550u);
     EXPECT_LE(device_.Position(id), 2400u);
 
@@ -138,6 +147,31 @@ TEST_P(GstDeviceKindTest, VolumeScalesTheRecordedSamples) {
     EXPECT_LT(rms[0], 1.0);
     EXPECT_GT(rms[500] / rms[1000], 0.08);
     EXPECT_LT(rms[500] / rms[1000], 0.18);
+}
+
+// A seek returns before the new spot is prerolled. A held stream's own position query
+// answers 0 meanwhile, so the channel must report the target until the preroll is done.
+TEST_P(GstDeviceKindTest, ChannelReportsTheSeekTargetWhileTheSeekLands) {
+    QObject receiver;
+    std::unique_ptr<MediaChannel> channel(OpenGstChannel(Media().Path(GetParam().file),
+                                                         "fakesink sync=true", 1000, &receiver,
+                                                         [](std::uint32_t, bool) {}));
+    ASSERT_TRUE(channel);
+    for (const std::uint32_t target : {1500u, 500u, 2200u}) {
+        channel->SeekTo(target);
+        std::uint32_t ms = 0;
+        ASSERT_TRUE(channel->Position(ms));
+        EXPECT_EQ(ms, target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return channel->Position(ms) && ms == target; }, 2000));
+    }
+    channel->Start();
+    std::uint32_t ms = 0;
+    ASSERT_TRUE(channel->Position(ms));
+    EXPECT_GE(ms, 2200u);
+    QTest::qWait(200);
+    ASSERT_TRUE(channel->Position(ms));
+    EXPECT_GE(ms, 2250u);
+    EXPECT_LE(ms, 2700u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, GstDeviceKindTest, ::testing::ValuesIn(TestMedia::Kinds()),
