@@ -70,6 +70,20 @@ void PrerollSilence() {
         gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout);
     gst_element_set_state(pipeline, GST_STATE_NULL);
 }
+
+// Has the registry parse the pad templates of every element a decoder may plug in, and
+// list the typefinders, as the first file's typefinding and autoplugging would otherwise
+// do on the UI thread. Only the registry is read: no plugin loads.
+void PrepareAutoplugging() {
+    GList* decodable = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                             GST_RANK_MARGINAL);
+    GstCaps* caps = gst_caps_new_empty_simple("audio/mpeg");
+    GList* matching = gst_element_factory_list_filter(decodable, caps, GST_PAD_SINK, FALSE);
+    gst_plugin_feature_list_free(matching);
+    gst_caps_unref(caps);
+    gst_plugin_feature_list_free(decodable);
+    gst_plugin_feature_list_free(gst_type_find_factory_get_list());
+}
 }  // namespace
 
 void WarmUpGst() {
@@ -77,6 +91,7 @@ void WarmUpGst() {
     for (const char* name : kPlayingPlugins) {
         if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     }
+    PrepareAutoplugging();
     // The first pipeline sets up the types of its parts; the audio output is chosen once.
     BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
     FindAudioOutput();
