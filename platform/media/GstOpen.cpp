@@ -8,6 +8,7 @@
 #include "GstAudioSink.h"
 #include "GstChannel.h"
 #include "GstDecodePipeline.h"
+#include "GstHeldOutput.h"
 #include "GstRef.h"
 
 namespace {
@@ -40,8 +41,9 @@ constexpr const char* kPlayingPlugins[] = {
 constexpr GstClockTime kWarmUpPrerollTimeout = 2 * GST_SECOND;
 
 // Prerolls a moment of silence into the audio output, through the converters and the
-// volume (at other than unity, so its routine is compiled), and closes it unplayed: the
-// first track then finds the output's first connection made and those routines ready.
+// volume (at other than unity, so its routine is compiled), and holds the output in READY
+// unplayed: the first track then finds the server connection made and those routines
+// ready.
 // A test tone, not a file: typefinding a scrap of a file can load plugins a real track
 // never needs.
 void PrerollSilence() {
@@ -66,8 +68,13 @@ void PrerollSilence() {
         gst_object_unref(volume);
     }
     if (gst_element_link(source, output) &&
-        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE)
-        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout);
+        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout) ==
+            GST_STATE_CHANGE_SUCCESS &&
+        gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+        GstHeldOutput::Hold(owned);
+        return;
+    }
     gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 
@@ -101,5 +108,13 @@ void WarmUpGst() {
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
                              std::int32_t volume, QObject* receiver, MediaChannel::EndSink sink) {
     if (!GstreamerReady()) return nullptr;
-    return GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink)).release();
+    std::unique_ptr<GstChannel> channel =
+        GstChannel::Open(path, sinkDescription, volume, receiver, sink);
+    // The connection held since the warm-up dies with a restarted sound server, and a
+    // sink that shares a dead connection cannot open: let go of it and try once more.
+    if (!channel && GstHeldOutput::Drop(true))
+        channel = GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink));
+    // Once a track has opened, it holds the connection itself.
+    if (channel) GstHeldOutput::Drop(false);
+    return channel.release();
 }

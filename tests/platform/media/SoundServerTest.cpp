@@ -1,5 +1,6 @@
 // The GStreamer device on a real sound server (a private PulseAudio with a null sink): the
-// default output plays, and it plays again after the server went away and came back.
+// default output plays, and it plays again after the server went away and came back, be it
+// before the first track or after one.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -45,6 +46,11 @@ class SoundServer {
         ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
         process_.waitForFinished(5000);
     }
+    // Clients connected now, not counting the asking pactl.
+    int Clients() {
+        const auto out = Pactl({"list", "short", "clients"});
+        return out ? int(out->count('\n')) - 1 : -1;
+    }
     // Streams the server is playing now.
     int Streams() {
         const auto out = Pactl({"list", "short", "sink-inputs"});
@@ -88,7 +94,13 @@ TEST(SoundServer, DefaultOutputPlaysAgainAfterTheServerCameBack) {
         return heard && ended && codes == std::vector<NotifyCode>{NotifyCode::Successful};
     };
 
-    ASSERT_TRUE(playsThrough());
+    // The warm-up leaves a connection open for the first track; the server goes away
+    // before that track, and the track must still play.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Clients() >= 1; }, 10000));
+    server.Stop();
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(playsThrough()) << "no first play after the sound server came back";
+
     server.Stop();
     QTest::qWait(1000);  // closed tracks are let go of in the meantime
     ASSERT_TRUE(server.Start());
