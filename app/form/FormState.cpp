@@ -10,9 +10,14 @@
 FormState::FormState() = default;
 FormState::~FormState() = default;
 
-PlayList FormState::TrackRecord(int index) const {
+std::string_view FormState::TrackName(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= TrackList.size()) return {};
-    return TrackList[static_cast<std::size_t>(index)];
+    return TrackList.Name(static_cast<std::size_t>(index));
+}
+
+std::string_view FormState::TrackPath(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= TrackList.size()) return {};
+    return TrackList.Path(static_cast<std::size_t>(index));
 }
 
 std::string DefaultFolder() {

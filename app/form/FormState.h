@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Canvas.h"
@@ -67,8 +68,10 @@ struct FormState {
     // The shuffle generator, seeded once from the clock at start-up.
     std::mt19937 RandomGenerator;
 
-    // A copy of record i of TrackList, or an empty record when i lies outside the array.
-    PlayList TrackRecord(int index) const;
+    // The name and path of record i of TrackList; empty when i lies outside the array.
+    // Valid until TrackList next changes.
+    std::string_view TrackName(int index) const;
+    std::string_view TrackPath(int index) const;
 };
 
 // The default folder of the dialogs and the configuration: the user's home, with its '/'.

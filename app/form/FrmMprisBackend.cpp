@@ -29,7 +29,7 @@ QString FrmMprisBackend::PlaybackStatus() const {
 }
 
 bool FrmMprisBackend::HasTrack() const {
-    return form_.RowCount() > 0 && !form_.State.TrackRecord(form_.State.CurrentTrack).Name.empty();
+    return form_.RowCount() > 0 && !form_.State.TrackName(form_.State.CurrentTrack).empty();
 }
 
 int FrmMprisBackend::TrackIndex() const {
@@ -41,20 +41,21 @@ const TrackTags* FrmMprisBackend::CurrentTags() const {
     if (!state.MediaPlayer || !HasTrack() || state.MediaPlayer->Mode() == ModeNotReady)
         return nullptr;
     // After a row was removed, the open file may no longer be the current track's.
-    if (state.MediaPlayer->FileName != state.TrackRecord(state.CurrentTrack).Path) return nullptr;
+    if (state.MediaPlayer->FileName != state.TrackPath(state.CurrentTrack)) return nullptr;
     return &state.MediaPlayer->Tags();
 }
 
 QString FrmMprisBackend::TrackTitle() const {
     if (const TrackTags* tags = CurrentTags(); tags && !tags->title.empty())
         return QString::fromStdString(tags->title);
-    const std::string name = form_.State.TrackRecord(form_.State.CurrentTrack).Name;
-    const std::string title = !name.empty() && name[0] == ' ' ? name.substr(1) : name;
+    std::string_view title = form_.State.TrackName(form_.State.CurrentTrack);
+    if (!title.empty() && title[0] == ' ') title.remove_prefix(1);
     return QString::fromLocal8Bit(title.data(), qsizetype(title.size()));
 }
 
 QByteArray FrmMprisBackend::TrackPath() const {
-    return QByteArray::fromStdString(form_.State.TrackRecord(form_.State.CurrentTrack).Path);
+    const std::string_view path = form_.State.TrackPath(form_.State.CurrentTrack);
+    return QByteArray(path.data(), qsizetype(path.size()));
 }
 
 QStringList FrmMprisBackend::TrackArtists() const {

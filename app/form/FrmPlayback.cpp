@@ -29,7 +29,7 @@ int LengthPlusOne(TMciPlayer& player) {
 }  // namespace
 
 void TFrmMain::StartSequence(int record) {
-    State.MediaPlayer->FileName = State.TrackRecord(record).Path;
+    State.MediaPlayer->FileName = State.TrackPath(record);
     State.MediaPlayer->Open();
     State.MediaPlayer->SetTimeFormat(0);
     State.MediaPlayer->Play();
@@ -88,9 +88,9 @@ void TFrmMain::BtnPlayClick() {
         Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
     } else if (FileExists(State.MediaPlayer->FileName)) {
         if (index > 0 && RowCount() > 0)
-            State.MediaPlayer->FileName = State.TrackRecord(index).Path;
-        else if (!State.TrackRecord(0).Path.empty())
-            State.MediaPlayer->FileName = State.TrackRecord(0).Path;
+            State.MediaPlayer->FileName = State.TrackPath(index);
+        else if (!State.TrackPath(0).empty())
+            State.MediaPlayer->FileName = State.TrackPath(0);
         else
             State.MediaPlayer->FileName.clear();
     }
@@ -120,8 +120,7 @@ void TFrmMain::BtnStopClick() {
 }
 
 void TFrmMain::BtnRewindClick() {
-    if (State.MediaPlayer->Mode() != ModePlaying ||
-        State.TrackRecord(State.CurrentTrack).Name.empty())
+    if (State.MediaPlayer->Mode() != ModePlaying || State.TrackName(State.CurrentTrack).empty())
         return;
     const int position = static_cast<int>(State.MediaPlayer->Position());
     if (position > kSkipMs) {
@@ -131,8 +130,7 @@ void TFrmMain::BtnRewindClick() {
 }
 
 void TFrmMain::BtnFForwardClick() {
-    if (State.MediaPlayer->Mode() != ModePlaying ||
-        State.TrackRecord(State.CurrentTrack).Name.empty())
+    if (State.MediaPlayer->Mode() != ModePlaying || State.TrackName(State.CurrentTrack).empty())
         return;
     const int position = static_cast<int>(State.MediaPlayer->Position());
     if (position + kSkipMs < static_cast<int>(State.MediaPlayer->TrackLength(1))) {
@@ -146,16 +144,16 @@ void TFrmMain::BtnPrevClick() {
     const int n = RowCount();
     if (n <= 0) return;
     const auto previous = [this, n](int c, const std::vector<char>&) {
-        if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) return c - 1;
+        if (c >= 1 && !State.TrackName(c - 1).empty()) return c - 1;
         if (c != 0) return c;
-        return State.TrackRecord(0).Name.empty() ? -1 : n - 1;
+        return State.TrackName(0).empty() ? -1 : n - 1;
     };
     const int c = State.CurrentTrack;
     if (n <= 1) {
         if (previous(c, {}) >= 0) State.CurrentTrack = previous(c, {});
         return;
     }
-    if (c >= 1 && !State.TrackRecord(c - 1).Name.empty()) MP3_List->SelectItem(c, false);
+    if (c >= 1 && !State.TrackName(c - 1).empty()) MP3_List->SelectItem(c, false);
     StartPlayable(c, previous);
 }
 
@@ -164,8 +162,8 @@ void TFrmMain::BtnNextClick() {
     if (n <= 0) return;
     const int highest = static_cast<int>(State.TrackList.size()) - 1;
     const auto next = [this, n, highest](int c, const std::vector<char>&) {
-        if (c + 1 >= highest || c + 1 > n - 1) return State.TrackRecord(0).Name.empty() ? -1 : 0;
-        return State.TrackRecord(c + 1).Name.empty() ? c : c + 1;
+        if (c + 1 >= highest || c + 1 > n - 1) return State.TrackName(0).empty() ? -1 : 0;
+        return State.TrackName(c + 1).empty() ? c : c + 1;
     };
     MP3_List->SelectItem(State.CurrentTrack, false);
     StartPlayable(State.CurrentTrack, next);
@@ -186,7 +184,7 @@ void TFrmMain::MP3_ListDblClick() {
     if (n == 0 || index < 0 || index > n - 1) return;
 
     // The chosen row's own record plays, whatever other records share its name.
-    if (!FileExists(State.TrackRecord(index).Path)) {
+    if (!FileExists(std::string(State.TrackPath(index)))) {
         DllMsg(3);
         BtnRemClick();
     } else {
@@ -239,13 +237,12 @@ void TFrmMain::TrackEndNotify() {
         rule = [](int from, const std::vector<char>&) { return from; };
     } else if (State.ReverseMode) {
         rule = [this, n](int from, const std::vector<char>&) {
-            return from >= 1 && !State.TrackRecord(from - 1).Name.empty() ? from - 1 : n - 1;
+            return from >= 1 && !State.TrackName(from - 1).empty() ? from - 1 : n - 1;
         };
     } else {
         rule = [this, n, highest](int from, const std::vector<char>&) {
-            if (from + 1 >= highest || from + 1 > n - 1)
-                return State.TrackRecord(0).Name.empty() ? -1 : 0;
-            return State.TrackRecord(from + 1).Name.empty() ? from : from + 1;
+            if (from + 1 >= highest || from + 1 > n - 1) return State.TrackName(0).empty() ? -1 : 0;
+            return State.TrackName(from + 1).empty() ? from : from + 1;
         };
     }
     if (!StartPlayable(c, rule)) NotifyStateChanged();

@@ -40,7 +40,7 @@ void TFrmMain::TimerTick() {
             if (Progress->Position() != position / 1000) Progress->SetPosition(position / 1000);
             SetApplicationTitle(QStringLiteral("Tunewick"));
 
-            const std::string raw = State.TrackRecord(State.CurrentTrack).Name;
+            const std::string_view raw = State.TrackName(State.CurrentTrack);
             const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
             Canvas canvas(State.MarqueeBitmap.get());
             canvas.FillRect(TRect{0, 0, 205, 30}, State.MarqueeBackColor);

@@ -50,11 +50,12 @@ void TFrmMain::WMCopyData(const QByteArray& message) {
     }
     const auto request = ParseQueryRequest(bytes);
     if (!request) return;
-    const PlayList record = State.TrackRecord(State.CurrentTrack);
     const std::uint8_t mode = request->word == QueryWord::PlayerStatus && State.MediaPlayer
                                   ? State.MediaPlayer->Mode()
                                   : 0;
-    const std::string reply = QueryReplyText(request->word, record.Name, record.Path, mode);
+    const std::string reply =
+        QueryReplyText(request->word, std::string(State.TrackName(State.CurrentTrack)),
+                       std::string(State.TrackPath(State.CurrentTrack)), mode);
     SendCopyDataReply(reply, request->className, request->title);
 }
 

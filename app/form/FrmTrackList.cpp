@@ -1,5 +1,6 @@
 // The main form's track-list operations: records and rows kept in step (record k is row k).
 #include <QCursor>
+#include <algorithm>
 
 #include "FormState.h"
 #include "Glyphs.h"
@@ -54,9 +55,7 @@ void TFrmMain::BtnRemClick() {
         --State.CurrentTrack;
 
     if (removedPlaying) {
-        const std::size_t c = State.CurrentTrack >= 0 ? std::size_t(State.CurrentTrack) : 0;
-        State.MediaPlayer->FileName =
-            c < State.TrackList.size() ? std::string(State.TrackList.Path(c)) : std::string();
+        State.MediaPlayer->FileName = State.TrackPath(std::max(State.CurrentTrack, 0));
         State.MediaPlayer->Open();
         State.MediaPlayer->SetTimeFormat(0);
         State.MediaPlayer->Play();
