@@ -145,11 +145,11 @@ QSize Canvas::TextExtent(const QString& text) const {
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-    const QSize size = TextExtent(text);
     QPainter p(image_);
     p.translate(x, y);
     if (Font.Escapement != 0) p.rotate(-Font.Escapement / 10.0);
-    if (!BrushClear) p.fillRect(QRect(QPoint(0, 0), size), ColorToQColor(BrushColor));
+    // Measuring lays the text out once more: only a painted background needs it.
+    if (!BrushClear) p.fillRect(QRect(QPoint(0, 0), TextExtent(text)), ColorToQColor(BrushColor));
     if (IsWebdings(Font)) {
         WebdingsDrawText(p, 0, 0, text, FontPixelHeight(Font), ColorToQColor(Font.Color));
         return;

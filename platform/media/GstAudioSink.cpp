@@ -7,10 +7,12 @@
 
 namespace {
 // The sink's period: how much audio each wake-up of its thread and the sound server's
-// hands over. The default 10 ms wakes both 100 times a second; 40 ms keeps the start of
-// play as prompt (the server starts on the first period) with a quarter of the wake-ups.
-constexpr gint64 kLatencyTimeUs = 40000;
-// What the server holds ahead: volume changes and pauses are heard after at most this.
+// hands over. The default 10 ms wakes both 100 times a second; 100 ms wakes them ten times
+// and still leaves the streaming thread a whole period to answer the server's request.
+// Start of play does not wait for it: the server starts on the first data written.
+constexpr gint64 kLatencyTimeUs = 100000;
+// What the server holds ahead: volume changes are heard after at most this (a pause corks
+// the stream at once). Two periods.
 constexpr gint64 kBufferTimeUs = 200000;
 
 bool IsAudioOutput(GstElement* sink) {
