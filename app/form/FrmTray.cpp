@@ -1,5 +1,7 @@
 // The tray icon and the popup-menu commands.
 #include <QCursor>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "FormState.h"
 #include "Glyphs.h"
@@ -10,7 +12,16 @@
 QIcon TFrmMain::ProgramIcon() {
     // The installed theme's icon, else the copy built into the program (a run from
     // the build tree has no installed icon).
-    static const QIcon builtIn(QStringLiteral(":/tunewick/tunewick.svg"));
+    static const QIcon builtIn = [] {
+        QIcon icon;
+        // Read as PNG by name: a reader left to guess the format loads every image plugin.
+        for (int size : {16, 22, 24, 32, 48, 64}) {
+            QImageReader png(QStringLiteral(":/tunewick/%1x%1/apps/tunewick.png").arg(size), "png");
+            png.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(png.read()));
+        }
+        return icon;
+    }();
     return QIcon::fromTheme(QStringLiteral("tunewick"), builtIn);
 }
 
