@@ -18,13 +18,12 @@ QString TimeText(int remainingMs) {
 }
 }  // namespace
 
-int TFrmMain::MarqueeNameWidth(Canvas& canvas, const QString& name) {
-    if (name != measuredName_.name || !(canvas.Font == measuredName_.font)) {
-        measuredName_.name = name;
-        measuredName_.font = canvas.Font;
-        measuredName_.width = canvas.TextWidth(name);
+void TFrmMain::ShapeStripTexts(Canvas& canvas, const QString& name, const QString& time) {
+    if (!stripTexts_.name.Holds(name, canvas.Font)) {
+        stripTexts_.name = TextRun(name, canvas.Font);
+        stripTexts_.nameWidth = canvas.TextWidth(name);
     }
-    return measuredName_.width;
+    if (!stripTexts_.time.Holds(time, canvas.Font)) stripTexts_.time = TextRun(time, canvas.Font);
 }
 
 void TFrmMain::TimerTick() {
@@ -46,15 +45,16 @@ void TFrmMain::TimerTick() {
             canvas.FillRect(TRect{0, 0, 205, 30}, State.MarqueeBackColor);
             canvas.BrushClear = true;
             canvas.Font = State.MarqueeFont;
+            ShapeStripTexts(canvas, name, time);
             canvas.Font.Color = State.ShadowTextColor;
-            canvas.TextOut(87, 17, time);
-            canvas.TextOut(State.MarqueeX + 1, 3, name);
+            canvas.TextOut(87, 17, stripTexts_.time);
+            canvas.TextOut(State.MarqueeX + 1, 3, stripTexts_.name);
             canvas.Font.Color = State.ThemeTextColor;
-            canvas.TextOut(86, 16, time);
-            canvas.TextOut(State.MarqueeX, 2, name);
+            canvas.TextOut(86, 16, stripTexts_.time);
+            canvas.TextOut(State.MarqueeX, 2, stripTexts_.name);
             stripPending_ = true;
             repaint(0, 0, 205, 28);
-            if (MarqueeNameWidth(canvas, name) + State.MarqueeX < 2) State.MarqueeX = 205;
+            if (stripTexts_.nameWidth + State.MarqueeX < 2) State.MarqueeX = 205;
         } else {
             SetApplicationTitle(QStringLiteral("Time: ") + time);
         }

@@ -17,6 +17,7 @@
 
 #include "Canvas.h"
 #include "FormState.h"
+#include "TextRun.h"
 
 class TSkinButton;
 class TSkinTrackBar;
@@ -210,8 +211,8 @@ class TFrmMain : public QWidget {
     // list as a dropped one would; false for anything else, which is taken as a playlist.
     bool JoinIfAudioFile(const std::string& path);
     void CenterOuterFrame();
-    // The width of a name in the strip's font, measured once per name and font.
-    int MarqueeNameWidth(Canvas& canvas, const QString& name);
+    // The strip's name and time shaped in the canvas's font, again only when they change.
+    void ShapeStripTexts(Canvas& canvas, const QString& name, const QString& time);
 
     std::shared_ptr<MediaDevice> device_;
     TColor color_ = clGradientInactiveCaption;
@@ -226,11 +227,11 @@ class TFrmMain : public QWidget {
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<class FrmMprisBackend> mprisBackend_;
     THintController* hintController_ = nullptr;
-    struct MeasuredName {
-        QString name;
-        TFont font;
-        int width = 0;
-    } measuredName_;
+    struct StripTexts {
+        TextRun name;
+        int nameWidth = 0;
+        TextRun time;
+    } stripTexts_;
     int lastProgressMax_ = -1;
     int lastProgressPos_ = -1;
     QAction* justChecked_ = nullptr;  // the radio item that the current click checked

@@ -7,6 +7,7 @@
 
 #include "Fonts.h"
 #include "Glyphs.h"
+#include "TextRun.h"
 
 namespace {
 // Text with '&' prefixes resolved: the shown characters and which of them are underlined.
@@ -158,6 +159,21 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     p.setFont(font);
     p.setPen(ColorToQColor(Font.Color));
     p.drawText(0, QFontMetrics(font, image_).ascent(), text);
+}
+
+void Canvas::TextOut(int x, int y, const TextRun& run) {
+    if (run.glyphs_.isEmpty() || !BrushClear) {
+        const TFont font = Font;
+        Font = run.font_;
+        Font.Color = font.Color;
+        TextOut(x, y, run.text_);
+        Font = font;
+        return;
+    }
+    QPainter p(image_);
+    p.setPen(ColorToQColor(Font.Color));
+    const QPointF origin(x, y + run.baselineShift_);
+    for (const QGlyphRun& glyphs : run.glyphs_) p.drawGlyphRun(origin, glyphs);
 }
 
 int Canvas::DrawText(const QString& text, const TRect& r, unsigned flags) {

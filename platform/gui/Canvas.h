@@ -75,6 +75,8 @@ class Canvas {
     int TextWidth(const QString& text) const { return TextExtent(text).width(); }
     int TextHeight(const QString& text) const { return TextExtent(text).height(); }
     void TextOut(int x, int y, const QString& text);  // Font.Color; background unless BrushClear
+    // The run's text in its font and Font.Color, as TextOut would draw it.
+    void TextOut(int x, int y, const class TextRun& run);
     // Lays text out in r by the DT_* flags; '&' underlines the next character unless
     // DT_NOPREFIX ('&&' draws one '&'). Returns the text height.
     int DrawText(const QString& text, const TRect& r, unsigned flags);

@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "Fonts.h"
 #include "Glyphs.h"
+#include "TextRun.h"
 
 namespace {
 QImage White(int w = 40, int h = 30) {
@@ -230,6 +231,61 @@ TEST(CanvasTest, EscapementRunsTextUpwards) {
     EXPECT_LE(ink.right(), 10 + extent.height());
     EXPECT_LE(ink.bottom(), 110);
     EXPECT_GE(ink.top(), 110 - extent.width() - 1);  // antialiased edges may bleed a pixel
+}
+
+// A shaped run draws exactly what TextOut draws, wherever the strip has scrolled it, over
+// text already drawn; what it cannot reproduce goes the plain way.
+TEST(CanvasTest, TextRunDrawsWhatTextOutDraws) {
+    TFont underlined = TextFont();
+    underlined.Underline = true;
+    TFont upwards = TextFont();
+    upwards.Escapement = 900;
+    TFont strip = TextFont();
+    strip.Height = 0;
+    strip.Size = 8;
+    const struct {
+        QString text;
+        TFont font;
+    } cases[] = {
+        {"Tunewick - 01 Intro.mp3", strip},
+        {"fi ffl AV Wa To.", TextFont()},  // ligatures and kerning pairs
+        {QString::fromUtf8("Ærøskøbing – Čeština"), strip},
+        {QString::fromUtf8("שלום abc مرحبا 123"), strip},  // both directions in one line
+        {QString::fromUtf8("abc שלום def"), strip},
+        {QString::fromUtf8("\xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x8e\xb5"), strip},  // no glyph: boxes
+        {"a\tb\nc", strip},
+        {"Load", underlined},
+        {"Up", upwards},
+        {"", strip},
+    };
+    for (const auto& c : cases) {
+        const TextRun run(c.text, c.font);
+        EXPECT_TRUE(run.Holds(c.text, c.font));
+        for (const int x : {-7, 0, 3, 60}) {
+            auto draw = [&](auto&& text) {
+                QImage img(205, 30, QImage::Format_RGB32);
+                img.fill(QColor(40, 60, 90));
+                Canvas canvas(&img);
+                canvas.BrushClear = true;
+                canvas.Font = TextFont();
+                canvas.Font.Color = clSilver;
+                canvas.TextOut(86, 16, "3:07");
+                canvas.Font = c.font;
+                canvas.Font.Color = clWhite;
+                canvas.TextOut(x, 12, text);
+                return img;
+            };
+            EXPECT_EQ(draw(run), draw(c.text)) << c.text.toStdString() << " at " << x;
+        }
+    }
+    TFont other = strip;
+    other.Bold = !strip.Bold;
+    TFont recoloured = strip;
+    recoloured.Color = clRed;
+    const TextRun run("Tunewick", strip);
+    EXPECT_TRUE(run.Holds("Tunewick", recoloured));
+    EXPECT_FALSE(run.Holds("Tunewick", other));
+    EXPECT_FALSE(run.Holds("Tunewic", strip));
 }
 
 TEST(FontsTest, DesignedFacesMapOntoInstalledOnes) {
