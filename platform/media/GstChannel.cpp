@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <filesystem>
 
 #include "GstAudioSink.h"
@@ -21,6 +22,10 @@ namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
 constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;   // MIDI may load a large sound bank
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
+// How long a running stream's position is carried forward on the monotonic clock before
+// the pipeline is asked again. Over this time the two clocks keep pace to well under a
+// millisecond; a stall (an underrun, a suspended server) shows for at most this long.
+constexpr gint64 kClockReadIntervalUs = 500000;
 
 struct GFreeDeleter {
     void operator()(gchar* p) const { g_free(p); }
@@ -185,9 +190,11 @@ void GstChannel::Start() {
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     running_ = true;
+    ForgetClockReading();
 }
 
 void GstChannel::Halt() {
+    ForgetClockReading();
     if (!Position(heldAt_)) heldAt_ = 0;
     gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     running_ = false;
@@ -197,6 +204,7 @@ void GstChannel::Halt() {
 void GstChannel::SeekTo(std::uint32_t ms) {
     ++serial_;
     heldAt_ = ms;
+    ForgetClockReading();
     // ACCURATE: key-unit seeks land up to half a second early in Ogg.
     // Not waited for: the flush takes the pipeline's state at once, and until the new
     // preroll is done Position reports ms (a position query would answer 0 meanwhile).
@@ -214,6 +222,28 @@ bool GstChannel::Position(std::uint32_t& ms) const {
         }
         seeking_ = false;
     }
+    if (!running_) return ClockPosition(ms);
+    const gint64 now = g_get_monotonic_time();
+    if (carrying_ && now - readAtUs_ < kClockReadIntervalUs) {
+        const gint64 carried = readMs_ + (now - readAtUs_) / 1000;
+        // Past the end the pipeline stands still at its length.
+        ms = std::uint32_t(length_ > 0 ? std::min<gint64>(carried, length_) : carried);
+        return true;
+    }
+    if (!ClockPosition(ms)) return false;
+    // Not carried from a reading before the output started, nor through a stall.
+    carrying_ = readAtUs_ >= 0 && ms > readMs_;
+    readMs_ = ms;
+    readAtUs_ = now;
+    return true;
+}
+
+void GstChannel::ForgetClockReading() {
+    readAtUs_ = -1;
+    carrying_ = false;
+}
+
+bool GstChannel::ClockPosition(std::uint32_t& ms) const {
     gint64 position = -1;
     if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return false;

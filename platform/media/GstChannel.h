@@ -30,6 +30,9 @@ class GstChannel : public MediaChannel {
 
   private:
     void DrainBus() const;
+    // The pipeline's own answer: its audio clock, through a position query.
+    bool ClockPosition(std::uint32_t& ms) const;
+    void ForgetClockReading();
     GstChannel() = default;
     bool Preroll(const std::string& path, const std::string& sinkDescription);
     void ApplyVolume();
@@ -51,5 +54,11 @@ class GstChannel : public MediaChannel {
     // A seek to heldAt_ was sent and its preroll may still be under way.
     mutable bool seeking_ = false;
     bool running_ = false;
+    // The last clock reading while running, and when it was taken (monotonic us; < 0: none
+    // since the stream last started, halted or moved). carrying_: the reading before it was
+    // lower, so the clock runs and the reading may be carried forward.
+    mutable std::uint32_t readMs_ = 0;
+    mutable gint64 readAtUs_ = -1;
+    mutable bool carrying_ = false;
     std::atomic<std::uint32_t> serial_{0};
 };
