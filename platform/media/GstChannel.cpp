@@ -146,8 +146,9 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         length_ = std::uint32_t(duration / GST_MSECOND);
     } else {
-        // Walking the frames of an mp3 or mp2 takes a few milliseconds; the discoverer
-        // decodes and takes tens of them, so it only answers for what the walk cannot.
+        // Walking the frames of an mp3, mp2 or raw AAC file takes a few milliseconds; the
+        // discoverer decodes and takes tens of them, so it only answers for what the walk
+        // cannot.
         length_ = MpegAudioFileLengthMs(path);
         if (length_ == 0) length_ = DiscoverLength(path);
     }

@@ -47,6 +47,23 @@ bool ReadHeader(const unsigned char* p, Frame& f) {
     return f.length >= 4;
 }
 
+// AAC sampling frequencies by ADTS index (13..15 are reserved).
+constexpr std::uint32_t kAdtsRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                          22050, 16000, 12000, 11025, 8000,  7350};
+
+// Decodes the ADTS header at p (7 bytes); false for anything that is not one. The length
+// counts the header; each raw data block holds 1024 samples.
+bool ReadAdtsHeader(const unsigned char* p, Frame& f) {
+    if (p[0] != 0xFF || (p[1] & 0xF6) != 0xF0) return false;  // sync, layer 0
+    const int rateIndex = (p[2] >> 2) & 0xF;
+    if (rateIndex >= 13) return false;
+    const std::size_t headerLength = (p[1] & 1) ? 7 : 9;  // 9 with a CRC
+    f.length = (std::size_t(p[3] & 3) << 11) | (std::size_t(p[4]) << 3) | (p[5] >> 5);
+    f.samples = 1024u * ((p[6] & 3) + 1u);
+    f.sampleRate = kAdtsRates[rateIndex];
+    return f.length > headerLength;
+}
+
 // Size of an ID3v2 tag at the start, 0 when there is none.
 std::size_t Id3v2Size(std::string_view b) {
     if (b.size() < 10 || b.substr(0, 3) != "ID3") return 0;
@@ -58,9 +75,10 @@ std::size_t Id3v2Size(std::string_view b) {
     const bool footer = static_cast<unsigned char>(b[5]) & 0x10;
     return 10 + size + (footer ? 10 : 0);
 }
-}  // namespace
 
-std::uint32_t MpegAudioLengthMs(std::string_view bytes) {
+// Walks frames with read (headerSize bytes each) over bytes, less the ID3 tags at either end.
+std::uint32_t WalkFrames(std::string_view bytes, bool (*read)(const unsigned char*, Frame&),
+                         std::size_t headerSize) {
     std::size_t pos = Id3v2Size(bytes);
     std::size_t end = bytes.size();
     if (end >= 128 && bytes.substr(end - 128, 3) == "TAG") end -= 128;
@@ -69,9 +87,9 @@ std::uint32_t MpegAudioLengthMs(std::string_view bytes) {
     std::uint64_t samples = 0;
     std::uint32_t rate = 0;
     std::size_t frames = 0;
-    while (pos + 4 <= end) {
+    while (pos + headerSize <= end) {
         Frame f;
-        if (!ReadHeader(data + pos, f)) break;
+        if (!read(data + pos, f)) break;
         if (rate == 0) rate = f.sampleRate;
         if (f.sampleRate != rate) return 0;
         if (pos + f.length > end) break;  // a cut last frame ends the file
@@ -83,6 +101,15 @@ std::uint32_t MpegAudioLengthMs(std::string_view bytes) {
     if (frames < 2 || end - pos > 2048) return 0;
     return static_cast<std::uint32_t>(samples * 1000 / rate);
 }
+}  // namespace
+
+std::uint32_t MpegAudioLengthMs(std::string_view bytes) {
+    return WalkFrames(bytes, &ReadHeader, 4);
+}
+
+std::uint32_t AdtsLengthMs(std::string_view bytes) {
+    return WalkFrames(bytes, &ReadAdtsHeader, 7);
+}
 
 std::uint32_t MpegAudioFileLengthMs(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -93,7 +120,9 @@ std::uint32_t MpegAudioFileLengthMs(const std::string& path) {
         const auto size = static_cast<std::size_t>(st.st_size);
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map != MAP_FAILED) {
-            ms = MpegAudioLengthMs(std::string_view(static_cast<const char*>(map), size));
+            const std::string_view bytes(static_cast<const char*>(map), size);
+            ms = MpegAudioLengthMs(bytes);
+            if (ms == 0) ms = AdtsLengthMs(bytes);
             ::munmap(map, size);
         }
     }
