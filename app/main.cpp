@@ -15,6 +15,7 @@
 #include "InstanceHandover.h"
 #include "TFrmMain.h"
 #include "TerminationSignals.h"
+#include "WindowSystem.h"
 
 namespace {
 constexpr int kHandoverTimeoutMs = 5000;
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     RaiseDescriptorLimit();
     FontPrewarm fonts;
     DisplayWatch::BeginOpening("tunewick", CommandLine::kExitNoDisplay);
+    PrepareWindowSystem();
     QApplication app(argc, argv);
     CloseOnEnd ending(app);
     QApplication::setApplicationName(QStringLiteral("tunewick"));

@@ -1,6 +1,7 @@
 #include "WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QtGlobal>
 
 namespace {
 bool OnWayland() {
@@ -14,4 +15,9 @@ bool CanPlaceOwnWindow() {
 
 bool CanActivateOwnWindow() {
     return !OnWayland();
+}
+
+void PrepareWindowSystem() {
+    constexpr const char* kNoSharedImages = "QT_XCB_NO_MITSHM";
+    if (!qEnvironmentVariableIsSet(kNoSharedImages)) qputenv(kNoSharedImages, "1");
 }

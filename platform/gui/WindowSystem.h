@@ -6,3 +6,10 @@
 bool CanPlaceOwnWindow();
 // The client may bring its own window forward and give it the focus.
 bool CanActivateOwnWindow();
+
+// Call before the application object is made. On X11 the window's pixels are sent over the
+// connection instead of through shared memory: for a window this small, the shared-memory
+// path's wait before each paint (until the server has taken the last image) costs more
+// CPU, in the player and in the server, than sending the pixels. A choice already made in
+// the environment stands.
+void PrepareWindowSystem();
