@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include "GstSeekTrim.h"
+
 namespace {
 constexpr const char* kStateKey = "tunewick-decode-state";
 
@@ -102,6 +104,7 @@ ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
                           gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
     g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
                           &UnrefPad, GConnectFlags(0));
+    TrimSeekPreroll(decodebin.get());
     return owned;
 }
 

@@ -3,7 +3,8 @@
 //   filesrc ! decodebin ! audioconvert ! audioresample ! output
 // decodebin exposes raw audio only; the first audio stream is linked and any further one
 // stays unlinked, its data dropped. A file without an audio stream ends in an error on the
-// bus, so a preroll never waits for sound that cannot come.
+// bus, so a preroll never waits for sound that cannot come. After a seek, Vorbis and Opus
+// decoders get only the packets the target needs (GstSeekTrim.h).
 #include <gst/gst.h>
 
 #include <string>
