@@ -44,6 +44,60 @@ std::string ChooseSinkFactory() {
     return name;
 }
 
+// The sound server takes PCM in every layout the sink's template lists and converts it for
+// the device itself. Asked for its formats, the sink would connect a probe stream to the
+// server and then ask for the device's formats once per query, several server round trips
+// in each track's preroll; the template answers the same for PCM.
+constexpr const char* kServerSinkFactory = "pulsesink";
+
+GstCaps* RawTemplateCaps(GstPad* pad) {
+    GstCaps* all = gst_pad_get_pad_template_caps(pad);
+    GstCaps* raw = gst_caps_new_empty();
+    for (guint i = 0; i < gst_caps_get_size(all); ++i) {
+        if (gst_structure_has_name(gst_caps_get_structure(all, i), "audio/x-raw"))
+            gst_caps_append_structure(raw, gst_structure_copy(gst_caps_get_structure(all, i)));
+    }
+    gst_caps_unref(all);
+    return raw;
+}
+
+void UnrefCaps(gpointer caps) {
+    gst_caps_unref(static_cast<GstCaps*>(caps));
+}
+
+// Runs on whichever thread queries the sink: a streaming thread during negotiation.
+GstPadProbeReturn AnswerFormatQuery(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    const auto* raw = static_cast<const GstCaps*>(data);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_CAPS) {
+        GstCaps* filter = nullptr;
+        gst_query_parse_caps(query, &filter);
+        GstCaps* result = filter ? gst_caps_intersect_full(filter, const_cast<GstCaps*>(raw),
+                                                           GST_CAPS_INTERSECT_FIRST)
+                                 : gst_caps_copy(raw);
+        gst_query_set_caps_result(query, result);
+        gst_caps_unref(result);
+        return GST_PAD_PROBE_HANDLED;
+    }
+    if (GST_QUERY_TYPE(query) == GST_QUERY_ACCEPT_CAPS) {
+        GstCaps* caps = nullptr;
+        gst_query_parse_accept_caps(query, &caps);
+        // Anything else (compressed passthrough) is the sink's own question.
+        if (!caps || !gst_caps_is_fixed(caps) || !gst_caps_is_subset(caps, raw))
+            return GST_PAD_PROBE_OK;
+        gst_query_set_accept_caps_result(query, TRUE);
+        return GST_PAD_PROBE_HANDLED;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void AnswerFormatQueries(GstElement* sink) {
+    GstRef<GstPad, GstObjectTraits> pad(gst_element_get_static_pad(sink, "sink"));
+    if (!pad) return;
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &AnswerFormatQuery,
+                      RawTemplateCaps(pad.get()), &UnrefCaps);
+}
+
 // The sink a description names; the default output when it is empty.
 GstElement* MakeAudioSink(const std::string& description) {
     if (description.empty()) return NewDefaultAudioSink();
@@ -72,6 +126,7 @@ GstElement* NewDefaultAudioSink() {
     if (!sink) return gst_element_factory_make("autoaudiosink", nullptr);
     if (IsAudioOutput(sink))
         g_object_set(sink, "buffer-time", kBufferTimeUs, "latency-time", kLatencyTimeUs, nullptr);
+    if (factory == kServerSinkFactory) AnswerFormatQueries(sink);
     return sink;
 }
 

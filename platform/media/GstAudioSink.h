@@ -7,6 +7,8 @@
 // A new, floating instance of the sink autoaudiosink picks on this system, found once per
 // process (the first call may connect to the sound server to try it), with a period that
 // wakes the output less often than the default; autoaudiosink itself when none is found.
+// A sound server's sink answers format questions from its own template, without asking
+// the server.
 GstElement* NewDefaultAudioSink();
 
 // Finds the sink NewDefaultAudioSink makes, ahead of the first open. No instance is kept

@@ -56,6 +56,14 @@ class SoundServer {
         const auto out = Pactl({"list", "short", "sink-inputs"});
         return out ? int(out->count('\n')) : -1;
     }
+    // The sample format of the one stream the server plays ("s16le 2ch 44100Hz"); "" when
+    // none or several play.
+    QByteArray StreamFormat() {
+        const auto out = Pactl({"list", "short", "sink-inputs"});
+        if (!out || out->count('\n') != 1) return {};
+        const QList<QByteArray> fields = out->trimmed().split('\t');
+        return fields.size() >= 4 ? fields[fields.size() - 1] : QByteArray();
+    }
 
   private:
     QString Socket() const { return folder_ + "/socket"; }
@@ -105,6 +113,44 @@ TEST(SoundServer, DefaultOutputPlaysAgainAfterTheServerCameBack) {
     QTest::qWait(1000);  // closed tracks are let go of in the meantime
     ASSERT_TRUE(server.Start());
     EXPECT_TRUE(playsThrough()) << "no play after the sound server came back";
+}
+
+// Each kind negotiates its decoded format with the server's sink, which takes it as it is:
+// no conversion in the player.
+TEST(SoundServer, EachKindPlaysInItsDecodedFormat) {
+    if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    ASSERT_EQ(TestMedia::Get().Missing(), "");
+    QTest::qWait(1000);  // tracks of an earlier test, on an earlier server, are let go of
+    QTemporaryDir folder;
+    SoundServer server(folder.path());
+    ASSERT_TRUE(server.Start());
+
+    GstMediaDevice device;
+    std::vector<NotifyCode> codes;
+    device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
+    const struct {
+        const char* file;
+        const char* format;
+    } kinds[] = {
+        {"tone.wav", "s16le 2ch 44100Hz"},     {"xing.mp3", "s16le 2ch 44100Hz"},
+        {"tone.ogg", "float32le 2ch 44100Hz"}, {"tone.opus", "s16le 2ch 48000Hz"},
+        {"tone.flac", "s16le 2ch 44100Hz"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        codes.clear();
+        const std::uint16_t id = device.Open(TestMedia::Get().Path(kind.file), "");
+        ASSERT_NE(id, 0);
+        device.Play(id);
+        QByteArray format;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !(format = server.StreamFormat()).isEmpty() || !codes.empty(); }, 5000));
+        EXPECT_EQ(format.toStdString(), kind.format);
+        EXPECT_TRUE(codes.empty()) << "the track ended before the server played it";
+        device.Close(id);
+        // The closed track's stream is let go of before the next one is looked at.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.Streams() == 0; }, 5000));
+    }
 }
 
 }  // namespace
