@@ -78,56 +78,57 @@ class SoundServer {
     QProcess process_;
 };
 
-TEST(SoundServer, DefaultOutputPlaysAgainAfterTheServerCameBack) {
-    if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
-    ASSERT_EQ(TestMedia::Get().Missing(), "");
-    QTemporaryDir folder;
-    SoundServer server(folder.path());
-    ASSERT_TRUE(server.Start());
+// A private server and a device playing into it, a test each.
+class SoundServerTest : public ::testing::Test {
+  protected:
+    SoundServerTest() : server_(folder_.path()) {}
+    void SetUp() override {
+        if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_EQ(TestMedia::Get().Missing(), "");
+        // Tracks of an earlier test, on an earlier server, are let go of first.
+        QTest::qWait(1000);
+        ASSERT_TRUE(server_.Start());
+        device_.SetNotifyHandler(
+            [this](std::uint16_t, NotifyCode code) { codes_.push_back(code); });
+    }
 
-    GstMediaDevice device;
-    std::vector<NotifyCode> codes;
-    device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
-    device.Prepare();  // as the program does after its first paint
+    QTemporaryDir folder_;
+    SoundServer server_;
+    GstMediaDevice device_;
+    std::vector<NotifyCode> codes_;
+};
+
+TEST_F(SoundServerTest, DefaultOutputPlaysAgainAfterTheServerCameBack) {
+    device_.Prepare();  // as the program does after its first paint
     const std::string wav = TestMedia::Get().Path("tone.wav");
     // One play to its end; the server must have carried it.
     auto playsThrough = [&] {
-        codes.clear();
-        const std::uint16_t id = device.Open(wav, "");
+        codes_.clear();
+        const std::uint16_t id = device_.Open(wav, "");
         if (id == 0) return false;
-        device.Play(id);
-        const bool heard = QTest::qWaitFor([&] { return server.Streams() == 1; }, 5000);
-        const bool ended = QTest::qWaitFor([&] { return !codes.empty(); }, 10000);
-        device.Close(id);
-        return heard && ended && codes == std::vector<NotifyCode>{NotifyCode::Successful};
+        device_.Play(id);
+        const bool heard = QTest::qWaitFor([&] { return server_.Streams() == 1; }, 5000);
+        const bool ended = QTest::qWaitFor([&] { return !codes_.empty(); }, 10000);
+        device_.Close(id);
+        return heard && ended && codes_ == std::vector<NotifyCode>{NotifyCode::Successful};
     };
 
     // The warm-up leaves a connection open for the first track; the server goes away
     // before that track, and the track must still play.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Clients() >= 1; }, 10000));
-    server.Stop();
-    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() >= 1; }, 10000));
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(playsThrough()) << "no first play after the sound server came back";
 
-    server.Stop();
+    server_.Stop();
     QTest::qWait(1000);  // closed tracks are let go of in the meantime
-    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server_.Start());
     EXPECT_TRUE(playsThrough()) << "no play after the sound server came back";
 }
 
 // Each kind negotiates its decoded format with the server's sink, which takes it as it is:
 // no conversion in the player.
-TEST(SoundServer, EachKindPlaysInItsDecodedFormat) {
-    if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
-    ASSERT_EQ(TestMedia::Get().Missing(), "");
-    QTest::qWait(1000);  // tracks of an earlier test, on an earlier server, are let go of
-    QTemporaryDir folder;
-    SoundServer server(folder.path());
-    ASSERT_TRUE(server.Start());
-
-    GstMediaDevice device;
-    std::vector<NotifyCode> codes;
-    device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
+TEST_F(SoundServerTest, EachKindPlaysInItsDecodedFormat) {
     const struct {
         const char* file;
         const char* format;
@@ -138,18 +139,18 @@ TEST(SoundServer, EachKindPlaysInItsDecodedFormat) {
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.file);
-        codes.clear();
-        const std::uint16_t id = device.Open(TestMedia::Get().Path(kind.file), "");
+        codes_.clear();
+        const std::uint16_t id = device_.Open(TestMedia::Get().Path(kind.file), "");
         ASSERT_NE(id, 0);
-        device.Play(id);
+        device_.Play(id);
         QByteArray format;
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !(format = server.StreamFormat()).isEmpty() || !codes.empty(); }, 5000));
+            [&] { return !(format = server_.StreamFormat()).isEmpty() || !codes_.empty(); }, 5000));
         EXPECT_EQ(format.toStdString(), kind.format);
-        EXPECT_TRUE(codes.empty()) << "the track ended before the server played it";
-        device.Close(id);
+        EXPECT_TRUE(codes_.empty()) << "the track ended before the server played it";
+        device_.Close(id);
         // The closed track's stream is let go of before the next one is looked at.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.Streams() == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Streams() == 0; }, 5000));
     }
 }
 
