@@ -27,14 +27,10 @@ constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine,
 // millisecond; a stall (an underrun, a suspended server) shows for at most this long.
 constexpr gint64 kClockReadIntervalUs = 500000;
 
-struct GFreeDeleter {
-    void operator()(gchar* p) const { g_free(p); }
-};
-
 // Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
 std::uint32_t DiscoverLength(const std::string& path) {
     GError* error = nullptr;
-    std::unique_ptr<gchar, GFreeDeleter> uri(gst_filename_to_uri(path.c_str(), &error));
+    GStringPtr uri(gst_filename_to_uri(path.c_str(), &error));
     g_clear_error(&error);
     if (!uri) return 0;
     GObjectRef<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, &error));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "GstFactoryCache.h"
 #include "GstSeekTrim.h"
 
 namespace {
@@ -104,6 +105,7 @@ ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
                           gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
     g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
                           &UnrefPad, GConnectFlags(0));
+    ShareFactoryLists(decodebin.get());
     TrimSeekPreroll(decodebin.get());
     return owned;
 }

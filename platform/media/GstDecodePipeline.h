@@ -4,7 +4,8 @@
 // decodebin exposes raw audio only; the first audio stream is linked and any further one
 // stays unlinked, its data dropped. A file without an audio stream ends in an error on the
 // bus, so a preroll never waits for sound that cannot come. After a seek, Vorbis and Opus
-// decoders get only the packets the target needs (GstSeekTrim.h).
+// decoders get only the packets the target needs (GstSeekTrim.h), and decodebin picks
+// from factory lists kept for the process (GstFactoryCache.h).
 #include <gst/gst.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // Owning, copyable references to GStreamer objects (platform/ sources only).
 #include <gst/gst.h>
 
+#include <memory>
 #include <utility>
 
 struct GstObjectTraits {
@@ -52,3 +53,9 @@ struct GObjectTraits {
 
 template <typename T>
 using GObjectRef = GstRef<T, GObjectTraits>;
+
+// A string GLib allocated.
+struct GFreeDeleter {
+    void operator()(gchar* p) const { g_free(p); }
+};
+using GStringPtr = std::unique_ptr<gchar, GFreeDeleter>;
