@@ -70,11 +70,15 @@ class FactoryLists {
     std::map<std::string, GValueArray*> filtered_;
 };
 
-// Runs on a streaming thread of decodebin; the first handler's answer is the signal's.
-GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+FactoryLists& Lists() {
     // Kept for the process, never destroyed: streaming threads may ask until exit.
     static FactoryLists* const lists = new FactoryLists;
-    return lists->For(caps);
+    return *lists;
+}
+
+// Runs on a streaming thread of decodebin; the first handler's answer is the signal's.
+GValueArray* OnAutoplugFactories(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+    return Lists().For(caps);
 }
 G_GNUC_END_IGNORE_DEPRECATIONS
 
@@ -82,4 +86,12 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 
 void ShareFactoryLists(GstElement* decodebin) {
     g_signal_connect(decodebin, "autoplug-factories", G_CALLBACK(&OnAutoplugFactories), nullptr);
+}
+
+void PrepareFactoryLists() {
+    GstCaps* caps = gst_caps_new_empty_simple("audio/mpeg");
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    g_value_array_free(Lists().For(caps));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gst_caps_unref(caps);
 }

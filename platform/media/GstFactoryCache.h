@@ -9,3 +9,8 @@
 // Answers decodebin's autoplug-factories from the process's lists. Call before the
 // preroll.
 void ShareFactoryLists(GstElement* decodebin);
+
+// Lists the factories ahead of the first preroll, and has the registry parse the pad
+// templates of every element a decoder may plug in (matching them against "audio/mpeg"
+// reads them all). Any thread.
+void PrepareFactoryLists();

@@ -8,6 +8,7 @@
 #include "GstAudioSink.h"
 #include "GstChannel.h"
 #include "GstDecodePipeline.h"
+#include "GstFactoryCache.h"
 #include "GstHeldOutput.h"
 #include "GstRef.h"
 
@@ -78,17 +79,11 @@ void PrerollSilence() {
     gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 
-// Has the registry parse the pad templates of every element a decoder may plug in, and
-// list the typefinders, as the first file's typefinding and autoplugging would otherwise
-// do on the UI thread. Only the registry is read: no plugin loads.
+// Lists what autoplugging reads and the typefinders, as the first file's typefinding and
+// autoplugging would otherwise do on the UI thread. Only the registry is read: no plugin
+// loads.
 void PrepareAutoplugging() {
-    GList* decodable = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
-                                                             GST_RANK_MARGINAL);
-    GstCaps* caps = gst_caps_new_empty_simple("audio/mpeg");
-    GList* matching = gst_element_factory_list_filter(decodable, caps, GST_PAD_SINK, FALSE);
-    gst_plugin_feature_list_free(matching);
-    gst_caps_unref(caps);
-    gst_plugin_feature_list_free(decodable);
+    PrepareFactoryLists();
     gst_plugin_feature_list_free(gst_type_find_factory_get_list());
 }
 }  // namespace
