@@ -1,5 +1,6 @@
 #include "GstFactoryCache.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -7,6 +8,12 @@
 #include "GstRef.h"
 
 namespace {
+
+// Caps that carry a file's own headers (Vorbis comments, AAC codec data) are long and
+// rarely seen twice: their lists are filtered each time and not kept. The kept lists are
+// bounded as well, for a process that plays many formats.
+constexpr std::size_t kLongestKeptCaps = 512;
+constexpr std::size_t kKeptFormats = 256;
 
 // decodebin's own order: parsers ahead of everything else, then by rank, then by name.
 gint CompareFactories(gconstpointer a, gconstpointer b) {
@@ -27,22 +34,13 @@ class FactoryLists {
         const GStringPtr key(gst_caps_to_string(caps));
         const std::lock_guard lock(mutex_);
         Refresh();
-        auto found = filtered_.find(key.get());
-        if (found == filtered_.end()) {
-            GList* list = gst_element_factory_list_filter(sorted_, caps, GST_PAD_SINK,
-                                                          gst_caps_is_fixed(caps));
-            GValueArray* array = g_value_array_new(g_list_length(list));
-            for (GList* item = list; item; item = item->next) {
-                GValue value = G_VALUE_INIT;
-                g_value_init(&value, G_TYPE_OBJECT);
-                g_value_set_object(&value, item->data);
-                g_value_array_append(array, &value);
-                g_value_unset(&value);
-            }
-            gst_plugin_feature_list_free(list);
-            found = filtered_.emplace(key.get(), array).first;
-        }
-        return g_value_array_copy(found->second);
+        const auto found = filtered_.find(key.get());
+        if (found != filtered_.end()) return g_value_array_copy(found->second);
+        GValueArray* array = Filter(caps);
+        if (std::strlen(key.get()) > kLongestKeptCaps) return array;
+        if (filtered_.size() >= kKeptFormats) ClearFiltered();
+        filtered_.emplace(key.get(), array);
+        return g_value_array_copy(array);
     }
 
   private:
@@ -57,9 +55,26 @@ class FactoryLists {
                               &CompareFactories);
         cookie_ = cookie;
     }
-    void Clear() {
+    GValueArray* Filter(GstCaps* caps) const {
+        GList* list =
+            gst_element_factory_list_filter(sorted_, caps, GST_PAD_SINK, gst_caps_is_fixed(caps));
+        GValueArray* array = g_value_array_new(g_list_length(list));
+        for (GList* item = list; item; item = item->next) {
+            GValue value = G_VALUE_INIT;
+            g_value_init(&value, G_TYPE_OBJECT);
+            g_value_set_object(&value, item->data);
+            g_value_array_append(array, &value);
+            g_value_unset(&value);
+        }
+        gst_plugin_feature_list_free(list);
+        return array;
+    }
+    void ClearFiltered() {
         for (auto& [key, array] : filtered_) g_value_array_free(array);
         filtered_.clear();
+    }
+    void Clear() {
+        ClearFiltered();
         if (sorted_) gst_plugin_feature_list_free(sorted_);
         sorted_ = nullptr;
     }
