@@ -114,8 +114,12 @@ TEST_F(SoundServerTest, DefaultOutputPlaysAgainAfterTheServerCameBack) {
     };
 
     // The warm-up leaves a connection open for the first track; the server goes away
-    // before that track, and the track must still play.
+    // before that track, and the track must still play. The warm-up first tries the output
+    // on a connection of its own that closes again: the server goes away only once that
+    // trial is long over, or the process would settle on another output.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() >= 1; }, 10000));
+    QTest::qWait(2000);
+    ASSERT_GE(server_.Clients(), 1);
     server_.Stop();
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(playsThrough()) << "no first play after the sound server came back";
