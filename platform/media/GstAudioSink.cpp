@@ -134,6 +134,10 @@ void FindAudioOutput() {
     SinkFactory();
 }
 
+bool DefaultOutputWaitsForAFullBuffer() {
+    return SinkFactory() == kServerSinkFactory;
+}
+
 GstElement* NewAudioOutput(const std::string& description) {
     GstElement* sink = MakeAudioSink(description);
     if (!sink) return nullptr;

@@ -16,6 +16,11 @@ GstElement* NewDefaultAudioSink();
 // would fail every later track. Any thread.
 void FindAudioOutput();
 
+// True when the default sink keeps a new stream silent (corked) until a whole buffer-time
+// of audio is written: less than that, written and then stopped, is never heard. Finds
+// the sink first, as FindAudioOutput does.
+bool DefaultOutputWaitsForAFullBuffer();
+
 // A new, floating output: a volume element (the track's volume control) ahead of the sink
 // description names, a gst-launch description, or the default sink when it is empty. Null
 // when the description does not parse.

@@ -3,6 +3,10 @@
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "GstAudioSink.h"
@@ -41,18 +45,74 @@ constexpr const char* kPlayingPlugins[] = {
 
 constexpr GstClockTime kWarmUpPrerollTimeout = 2 * GST_SECOND;
 
+// Written into a corked stream by the warm-up: well short of the sink's buffer-time, so
+// the stream never starts.
+constexpr int kWarmUpBuffers = 2;
+
+// Between the warm-up's silence and the output, where the output's stream stays corked
+// until a whole buffer-time is written: the silence is then written like a track's first
+// moments, and the first track finds the server's side of the connection (the shared
+// memory it reads audio from) and the writing routines ready. The test source marks its
+// silence as a gap, which a sink skips and covers by starting its stream: here it goes as
+// audio. The end is counted and kept from the sink, which would start the stream to play
+// out what it holds.
+class SilenceWriter {
+  public:
+    explicit SilenceWriter(GstPad* input)
+        : input_(GST_PAD(gst_object_ref(input))),
+          probe_(gst_pad_add_probe(
+              input,
+              GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+              &SilenceWriter::OnData, this, nullptr)) {}
+    ~SilenceWriter() { gst_pad_remove_probe(input_.get(), probe_); }
+    SilenceWriter(const SilenceWriter&) = delete;
+    SilenceWriter& operator=(const SilenceWriter&) = delete;
+
+    // True once everything ahead of the end has been written.
+    bool Wait(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, timeout, [this] { return done_; });
+    }
+
+  private:
+    // Runs on the warm-up pipeline's streaming thread.
+    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* self = static_cast<SilenceWriter*>(data);
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+            GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
+            info->data = buffer;
+            return GST_PAD_PROBE_OK;
+        }
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
+            return GST_PAD_PROBE_OK;
+        {
+            const std::lock_guard lock(self->mutex_);
+            self->done_ = true;
+        }
+        self->ended_.notify_all();
+        return GST_PAD_PROBE_DROP;
+    }
+
+    GstRef<GstPad, GstObjectTraits> input_;
+    gulong probe_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};
+
 // Prerolls a moment of silence into the audio output, through the converters and the
-// volume (at other than unity, so its routine is compiled), and holds the output in READY
-// unplayed: the first track then finds the server connection made and those routines
-// ready.
+// volume (at other than unity, so its routine is compiled), writes it unheard where the
+// output allows (see SilenceWriter), and holds the output in READY: the first track then
+// finds the server connection made and those routines ready.
 // A test tone, not a file: typefinding a scrap of a file can load plugins a real track
 // never needs.
 void PrerollSilence() {
     GError* error = nullptr;
-    GstElement* source = gst_parse_bin_from_description(
-        "audiotestsrc wave=silence num-buffers=1 ! "
-        "audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample",
-        TRUE, &error);
+    const std::string description =
+        "audiotestsrc wave=silence num-buffers=" + std::to_string(kWarmUpBuffers) +
+        " ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample";
+    GstElement* source = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
     g_clear_error(&error);
     GstElement* output = NewAudioOutput(std::string());
     GstElement* pipeline = gst_pipeline_new(nullptr);
@@ -68,13 +128,21 @@ void PrerollSilence() {
                                      0.5);
         gst_object_unref(volume);
     }
+    // Written unheard only where the sink waits for a full buffer: any other would play it.
+    std::optional<SilenceWriter> writer;
+    const GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(output, "sink"));
+    if (input && DefaultOutputWaitsForAFullBuffer()) writer.emplace(input.get());
     if (gst_element_link(source, output) &&
         gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
         gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout) ==
-            GST_STATE_CHANGE_SUCCESS &&
-        gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-        GstHeldOutput::Hold(owned);
-        return;
+            GST_STATE_CHANGE_SUCCESS) {
+        if (writer &&
+            gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE)
+            writer->Wait(std::chrono::milliseconds(kWarmUpPrerollTimeout / GST_MSECOND));
+        if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+            GstHeldOutput::Hold(owned);
+            return;
+        }
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);
 }

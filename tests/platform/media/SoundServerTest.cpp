@@ -1,6 +1,6 @@
 // The GStreamer device on a real sound server (a private PulseAudio with a null sink): the
-// default output plays, and it plays again after the server went away and came back, be it
-// before the first track or after one.
+// warm-up never starts a stream, the default output plays, and it plays again after the
+// server went away and came back, be it before the first track or after one.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,6 +65,25 @@ class SoundServer {
         return fields.size() >= 4 ? fields[fields.size() - 1] : QByteArray();
     }
 
+    // Starts listening to the server's events; true once it hears them.
+    bool Listen() {
+        events_.start("pactl", {"subscribe"});
+        if (!events_.waitForStarted(5000)) return false;
+        // A client of its own is the first event heard.
+        return QTest::qWaitFor(
+            [&] {
+                Pactl({"info"});
+                heard_ += events_.readAllStandardOutput();
+                return heard_.contains("on client");
+            },
+            5000);
+    }
+    // How often the sink changed state (one of them: idle to running) since Listen().
+    int SinkChanges() {
+        heard_ += events_.readAllStandardOutput();
+        return int(heard_.count("'change' on sink #"));
+    }
+
   private:
     QString Socket() const { return folder_ + "/socket"; }
     std::optional<QByteArray> Pactl(const QStringList& args) {
@@ -76,6 +95,8 @@ class SoundServer {
 
     QString folder_;
     QProcess process_;
+    QProcess events_;
+    QByteArray heard_;
 };
 
 // A private server and a device playing into it, a test each.
@@ -98,7 +119,8 @@ class SoundServerTest : public ::testing::Test {
     std::vector<NotifyCode> codes_;
 };
 
-TEST_F(SoundServerTest, DefaultOutputPlaysAgainAfterTheServerCameBack) {
+TEST_F(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBack) {
+    ASSERT_TRUE(server_.Listen());
     device_.Prepare();  // as the program does after its first paint
     const std::string wav = TestMedia::Get().Path("tone.wav");
     // One play to its end; the server must have carried it.
@@ -120,6 +142,8 @@ TEST_F(SoundServerTest, DefaultOutputPlaysAgainAfterTheServerCameBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() >= 1; }, 10000));
     QTest::qWait(2000);
     ASSERT_GE(server_.Clients(), 1);
+    // The warm-up writes into a stream that stays corked: the sink never ran.
+    EXPECT_EQ(server_.SinkChanges(), 0) << "the warm-up started a stream";
     server_.Stop();
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(playsThrough()) << "no first play after the sound server came back";
