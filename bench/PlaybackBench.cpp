@@ -65,15 +65,28 @@ bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
     return true;
 }
 
-// The monitor's listener, or null when the benchmarks run without a sound server.
+std::unique_ptr<SoundProbe>& ProbeSlot() {
+    static std::unique_ptr<SoundProbe> probe;
+    return probe;
+}
+
+// The monitor's listener, started on first use; null when the benchmarks run without a
+// sound server.
 SoundProbe* Probe() {
-    static std::unique_ptr<SoundProbe> probe = []() -> std::unique_ptr<SoundProbe> {
+    std::unique_ptr<SoundProbe>& probe = ProbeSlot();
+    if (!probe) {
         const std::string monitor = SoundProbe::MonitorFromEnvironment();
         if (monitor.empty()) return nullptr;
-        auto p = std::make_unique<SoundProbe>(monitor);
-        return p->Start() ? std::move(p) : nullptr;
-    }();
+        auto started = std::make_unique<SoundProbe>(monitor);
+        if (started->Start()) probe = std::move(started);
+    }
     return probe.get();
+}
+
+// The listener wakes every 5 ms, and so does the server's monitor: benchmarks that do not
+// listen run without that load beside the player.
+void StopListening() {
+    ProbeSlot().reset();
 }
 
 void ChooseRow(int row) {
@@ -174,6 +187,7 @@ void FastForward(benchmark::State& state) {
         return;
     }
     TFrmMain& form = BenchForm::Get().Form();
+    StopListening();
     for (auto _ : state) {
         const std::uint32_t length = BenchForm::Get().Form().State.MediaPlayer->TrackLength(1);
         if (BenchForm::Get().Form().State.CurrentTrack != row ||
@@ -198,6 +212,7 @@ void FastForward(benchmark::State& state) {
 void DisplayTick(benchmark::State& state) {
     const bool hidden = state.range(0) == 1;
     TFrmMain& form = BenchForm::Get().Form();
+    StopListening();
     Tracks();
     if (!StartRow(1)) {
         state.SkipWithError("the track did not start playing");
