@@ -12,6 +12,7 @@
 #include "DescriptorLimit.h"
 #include "DisplayWatch.h"
 #include "FontPrewarm.h"
+#include "HeapArenas.h"
 #include "InstanceHandover.h"
 #include "TFrmMain.h"
 #include "TerminationSignals.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     if (answered >= 0) return answered;
 
     RaiseDescriptorLimit();
+    ShareOneHeapArena();  // before the first thread (the font warm-up's)
     FontPrewarm fonts;
     DisplayWatch::BeginOpening("tunewick", CommandLine::kExitNoDisplay);
     PrepareWindowSystem();
