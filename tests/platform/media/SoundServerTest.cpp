@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +56,11 @@ class SoundServer {
     int Streams() {
         const auto out = Pactl({"list", "short", "sink-inputs"});
         return out ? int(out->count('\n')) : -1;
+    }
+    // Streams the server is playing now and not holding corked.
+    int RunningStreams() {
+        const auto out = Pactl({"list", "sink-inputs"});
+        return out ? int(out->count("Corked: no")) : -1;
     }
     // The sample format of the one stream the server plays ("s16le 2ch 44100Hz"); "" when
     // none or several play.
@@ -152,6 +158,21 @@ TEST_F(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBa
     QTest::qWait(1000);  // closed tracks are let go of in the meantime
     ASSERT_TRUE(server_.Start());
     EXPECT_TRUE(playsThrough()) << "no play after the sound server came back";
+}
+
+// A closed track falls silent at once, though its stream is let go of only a moment later.
+TEST_F(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
+    const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
+    ASSERT_NE(id, 0);
+    device_.Play(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    device_.Close(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 0; }, 5000));
+    // Well inside the moment the closed stream is kept for.
+    EXPECT_LT(sinceClose.elapsed(), 250) << "the closed track went on playing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Streams() == 0; }, 5000));
 }
 
 // Each kind negotiates its decoded format with the server's sink, which takes it as it is:
