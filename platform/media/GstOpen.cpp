@@ -168,15 +168,18 @@ void DecodeSilentMp3() {
     GError* error = nullptr;
     GstElement* bin = gst_parse_launch(
         "mpegaudioparse name=parse ! mpg123audiodec ! fakesink sync=false async=false", &error);
+    const ElementRef pipeline(bin ? GST_ELEMENT(gst_object_ref_sink(bin)) : nullptr);
+    // A missing element leaves an error and a partial pipeline.
+    const bool whole = bin && !error;
     g_clear_error(&error);
-    if (!bin) return;
-    const ElementRef pipeline(GST_ELEMENT(gst_object_ref_sink(bin)));
+    if (!whole) return;
     const ElementRef parse(gst_bin_get_by_name(GST_BIN(bin), "parse"));
-    if (!parse || gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    GstPad* in = parse ? gst_element_get_static_pad(parse.get(), "sink") : nullptr;
+    if (!in || gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        if (in) gst_object_unref(in);
         gst_element_set_state(bin, GST_STATE_NULL);
         return;
     }
-    GstPad* in = gst_element_get_static_pad(parse.get(), "sink");
     GstSegment segment;
     gst_segment_init(&segment, GST_FORMAT_BYTES);
     gst_pad_send_event(in, gst_event_new_stream_start("warm-up"));
