@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "GstMediaDevice.h"
+#include "GstReaper.h"
 #include "TestMedia.h"
 
 namespace {
@@ -170,8 +171,9 @@ TEST_F(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
     sinceClose.start();
     device_.Close(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 0; }, 5000));
-    // Well inside the moment the closed stream is kept for.
-    EXPECT_LT(sinceClose.elapsed(), 250) << "the closed track went on playing";
+    // Well inside the moment the closed pipeline is kept for.
+    EXPECT_LT(sinceClose.elapsed(), GstReaper::kKeep.count() / 2)
+        << "the closed track went on playing";
     EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Streams() == 0; }, 5000));
 }
 
