@@ -337,7 +337,7 @@ byte() { printf "\\x$(printf %02x "$1")"; }
   printf '\x00\xff\x2f\x00'
 } >"$WORK/media/long.mid"
 printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mid" >"$WORK/long-mid.m3u"
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" --process-figures "$WORK"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$0" --process-figures "$WORK"
 
 echo
 jsons=()

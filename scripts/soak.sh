@@ -20,4 +20,4 @@ export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CACHE_HOME="$WORK/cache"
 export GST_REGISTRY="$WORK/cache/gst-registry.bin"
 unset DBUS_SESSION_BUS_ADDRESS || true
 gst-inspect-1.0 playbin >/dev/null
-xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bench/tw_soak" "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD/bench/tw_soak" "$@"
