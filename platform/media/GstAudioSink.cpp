@@ -92,7 +92,7 @@ GstPadProbeReturn AnswerFormatQuery(GstPad*, GstPadProbeInfo* info, gpointer dat
 }
 
 void AnswerFormatQueries(GstElement* sink) {
-    GstRef<GstPad, GstObjectTraits> pad(gst_element_get_static_pad(sink, "sink"));
+    PadRef pad(gst_element_get_static_pad(sink, "sink"));
     if (!pad) return;
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &AnswerFormatQuery,
                       RawTemplateCaps(pad.get()), &UnrefCaps);
@@ -145,7 +145,7 @@ GstElement* NewAudioOutput(const std::string& description) {
     if (!volume) return sink;
     GstElement* output = gst_bin_new(nullptr);
     gst_bin_add_many(GST_BIN(output), volume, sink, nullptr);
-    GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(volume, "sink"));
+    PadRef input(gst_element_get_static_pad(volume, "sink"));
     if (!gst_element_link(volume, sink) ||
         !gst_element_add_pad(output, gst_ghost_pad_new("sink", input.get()))) {
         gst_object_unref(gst_object_ref_sink(output));

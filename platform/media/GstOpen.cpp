@@ -97,7 +97,7 @@ class SilenceWriter {
         return GST_PAD_PROBE_DROP;
     }
 
-    GstRef<GstPad, GstObjectTraits> input_;
+    PadRef input_;
     gulong probe_;
     std::mutex mutex_;
     std::condition_variable ended_;
@@ -133,7 +133,7 @@ void PrerollSilence() {
     }
     // Written unheard only where the sink waits for a full buffer: any other would play it.
     std::optional<SilenceWriter> writer;
-    const GstRef<GstPad, GstObjectTraits> input(gst_element_get_static_pad(output, "sink"));
+    const PadRef input(gst_element_get_static_pad(output, "sink"));
     if (input && DefaultOutputWaitsForAFullBuffer()) writer.emplace(input.get());
     if (gst_element_link(source, output) &&
         gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
@@ -174,9 +174,9 @@ void DecodeSilentMp3() {
     g_clear_error(&error);
     if (!whole) return;
     const ElementRef parse(gst_bin_get_by_name(GST_BIN(bin), "parse"));
-    GstPad* in = parse ? gst_element_get_static_pad(parse.get(), "sink") : nullptr;
+    const PadRef input(parse ? gst_element_get_static_pad(parse.get(), "sink") : nullptr);
+    GstPad* in = input.get();
     if (!in || gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        if (in) gst_object_unref(in);
         gst_element_set_state(bin, GST_STATE_NULL);
         return;
     }
@@ -191,7 +191,6 @@ void DecodeSilentMp3() {
     const gsize size = frames.size();
     gst_pad_chain(in, gst_buffer_new_memdup(frames.data(), size));
     gst_pad_send_event(in, gst_event_new_eos());
-    gst_object_unref(in);
     gst_element_set_state(bin, GST_STATE_NULL);
 }
 

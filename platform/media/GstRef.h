@@ -43,6 +43,7 @@ class GstRef {
 
 using ElementRef = GstRef<GstElement, GstObjectTraits>;
 using BusRef = GstRef<GstBus, GstObjectTraits>;
+using PadRef = GstRef<GstPad, GstObjectTraits>;
 using MessageRef = GstRef<GstMessage, GstMessageTraits>;
 
 // Plain GObjects (GstDiscoverer, GstDiscovererInfo).
