@@ -82,7 +82,13 @@ const std::vector<BenchFigure>& BenchFigures::All() {
                            "of a core"));
         f.push_back(
             Info("process/reference_cpu_pct", "reference: gst-play-1.0 CPU, same mp3", "%"));
-        f.push_back(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 38));
+        f.push_back(
+            Against(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 38),
+                    "process/reference_rss_mb"));
+        f.push_back(Info("process/reference_rss_mb",
+                         "reference: gst-play-1.0 peak memory, same mp3", "MB"));
+        f.push_back(Info("process/floor_rss_mb",
+                         "yardstick: window + bus name + fixed mp3 chain, peak memory", "MB"));
         f.push_back(Info("process/play_mid_rss_mb", "peak memory, MIDI playing [process]", "MB"));
         f.push_back(AtMost("process/play_mid_extra_mb",
                            "peak memory, MIDI playing less mp3 playing [process]", "MB", 30));

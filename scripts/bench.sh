@@ -164,11 +164,13 @@ if [ "${1:-}" = "--process-figures" ]; then
     wait "$1" || true
   }
 
-  # The same mp3 played by a bare gst-play-1.0, over the same window.
+  # The same mp3 played by a bare gst-play-1.0, over the same window; its peak memory too.
   reference_cpu_run() {
-    local pid c0 c1 t0 t1
-    gst-play-1.0 -q --no-interactive "$WORK/media/long.mp3" >/dev/null 2>&1 &
-    pid=$!
+    local pid="" c0 c1 t0 t1 tpid
+    /usr/bin/time -v -o "$WORK/reference.time" gst-play-1.0 -q --no-interactive \
+      "$WORK/media/long.mp3" >/dev/null 2>&1 &
+    tpid=$!
+    for _ in $(seq 50); do pid="$(pgrep -P "$tpid" || true)"; [ -n "$pid" ] && break; sleep 0.1; done
     sleep 2
     c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
     sleep "$CPU_SECONDS"
@@ -179,7 +181,10 @@ if [ "${1:-}" = "--process-figures" ]; then
       printf 'process/reference_cpu_pct\t%s\n' "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
     fi
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    wait "$tpid" 2>/dev/null || true
+    [ "$c1" != gone ] && printf 'process/reference_rss_mb\t%s\n' \
+      "$(peak_mb "$WORK/reference.time")" >>"$SAMPLES"
+    return 0
   }
 
   # Command to first sound through MPRIS: the first track after launch (Next), Next from
@@ -234,8 +239,19 @@ if [ "${1:-}" = "--process-figures" ]; then
     [ "$status" = Playing ] && peak_mb "$WORK/mem.time"
     return 0
   }
+  # The yardstick: a window, a bus name and the same mp3 through a fixed chain, nothing more.
+  floor_run() {
+    if /usr/bin/time -v -o "$WORK/floor.time" "$BUILD/bench/bench_floor" \
+      "$WORK/media/long.mp3" >/dev/null 2>"$WORK/floor.err"; then
+      printf 'process/floor_rss_mb\t%s\n' "$(peak_mb "$WORK/floor.time")" >>"$SAMPLES"
+    else
+      printf 'process/floor_rss_mb\tdid not play: %s\n' \
+        "$(tail -c 200 "$WORK/floor.err" | tr '\n\t' '  ')" >>"$SAMPLES"
+    fi
+  }
   # MIDI against mp3 in turns, so both see the same machine.
   for _ in $(seq "$CPU_RUNS"); do
+    floor_run
     mp3="$(mem_run "$WORK/long.m3u")"
     mid="$(mem_run "$WORK/long-mid.m3u")"
     if [ -n "$mp3" ] && [ -n "$mid" ]; then
@@ -254,7 +270,7 @@ echo "== building $BUILD (Release)"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
   -DTW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_gst_module tw_companion \
-  bench_playlists bench_playback bench_report bench_sound
+  bench_playlists bench_playback bench_report bench_sound bench_floor
 
 WORK="$(mktemp -d /tmp/tunewick-bench.XXXXXX)"
 SERVER_PIDS=()
