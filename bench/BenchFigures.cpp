@@ -72,16 +72,24 @@ const std::vector<BenchFigure>& BenchFigures::All() {
             f.push_back(AtMost("playback/fast_forward/" + QString::number(i),
                                "seek (fast forward) -> position reached, " + kKinds[i], "ms", 5));
         }
+        // CPU: the player with the sound server and the X server it keeps busy, beside a bare
+        // gst-play-1.0 with the sound server.
+        f.push_back(Against(AtMost("process/cpu_shown_pct",
+                                   "CPU, mp3 playing, window shown: player + sound server + Xvfb",
+                                   "%", 1.5, "of a core"),
+                            "process/reference_cpu_pct"));
+        f.push_back(Info("process/player_cpu_shown_pct", "  the player's own", "%"));
+        f.push_back(Info("process/server_cpu_shown_pct", "  the sound server's", "%"));
+        f.push_back(Info("process/xvfb_cpu_shown_pct", "  Xvfb's", "%"));
         f.push_back(
-            Against(AtMost("process/cpu_shown_pct",
-                           "CPU, mp3 playing, window shown [process, Xvfb]", "%", 1.0, "of a core"),
+            Against(AtMost("process/cpu_hidden_pct",
+                           "CPU, mp3 playing, window minimised: player + sound server + Xvfb", "%",
+                           1.5, "of a core"),
                     "process/reference_cpu_pct"));
-        f.push_back(Info("process/xvfb_cpu_shown_pct", "  Xvfb's CPU meanwhile", "%"));
-        f.push_back(AtMost("process/cpu_hidden_pct",
-                           "CPU, mp3 playing, window minimised [process, Xvfb]", "%", 1.0,
-                           "of a core"));
-        f.push_back(
-            Info("process/reference_cpu_pct", "reference: gst-play-1.0 CPU, same mp3", "%"));
+        f.push_back(Info("process/player_cpu_hidden_pct", "  the player's own", "%"));
+        f.push_back(Info("process/reference_cpu_pct",
+                         "reference: gst-play-1.0 + sound server CPU, same mp3", "%"));
+        f.push_back(Info("process/reference_server_cpu_pct", "  the sound server's", "%"));
         f.push_back(
             Against(AtMost("process/play_rss_mb", "peak memory, mp3 playing [process]", "MB", 38),
                     "process/reference_rss_mb"));

@@ -1,7 +1,10 @@
 // Prints the one table of `make bench`: for each figure its median over the runs, the
 // spread (min-max), a bare GStreamer player's median and the ratio where the figure has
 // one, the target and whether the median holds it.
-// Usage: bench_report [--json results.json]... [--samples samples.tsv]...
+// Figures measured on a second sound server carry its name ahead of their keys
+// ("pipewire:process/next_sound_ms"); each is printed under the figure it repeats.
+// Usage: bench_report [--json results.json]... [--json-on SERVER results.json]...
+//                     [--samples samples.tsv]...
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,7 +53,7 @@ QString UnitOf(const QString& key) {
     return QStringLiteral("ms");
 }
 
-void ReadJson(const QString& path, SampleMap& samples) {
+void ReadJson(const QString& path, SampleMap& samples, const QString& prefix = {}) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "bench_report: cannot read %s\n", qPrintable(path));
@@ -78,7 +81,7 @@ void ReadJson(const QString& path, SampleMap& samples) {
     for (const QJsonValue& v : runs) {
         const QJsonObject run = v.toObject();
         if (run["run_type"].toString() != "iteration") continue;
-        const QString key = BaseName(run["run_name"].toString());
+        const QString key = prefix + BaseName(run["run_name"].toString());
         if (run["error_occurred"].toBool()) {
             samples[key].error = run["error_message"].toString();
             continue;
@@ -125,11 +128,22 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     SampleMap samples;
+    QStringList servers;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QString flag = QString::fromLocal8Bit(argv[i]);
         const QString path = QString::fromLocal8Bit(argv[i + 1]);
         if (flag == "--json") ReadJson(path, samples);
         if (flag == "--samples") ReadTsv(path, samples);
+        if (flag == "--json-on" && i + 2 < argc) {
+            servers << path;
+            ReadJson(QString::fromLocal8Bit(argv[i + 2]), samples, path + ":");
+            ++i;
+        }
+    }
+    for (const QString& key : samples.keys()) {
+        const int colon = key.indexOf(':');
+        if (colon > 0 && !key.left(colon).contains('/') && !servers.contains(key.left(colon)))
+            servers << key.left(colon);
     }
 
     const char* row = "%-62s %10s  %-24s %10s %7s  %-24s %s\n";
@@ -137,8 +151,8 @@ int main(int argc, char** argv) {
                 "holds");
     std::printf("%s\n", QString(150, '-').toLatin1().constData());
     int failed = 0;
-    for (const BenchFigure& f : BenchFigures::All()) {
-        const Samples s = samples.value(f.key);
+    auto print = [&](const BenchFigure& f, const QString& label, const QString& prefix) {
+        const Samples s = samples.value(prefix + f.key);
         QString median = "-", spread, holds = f.limit < 0 ? "-" : "?", reference, ratio;
         double m = 0;
         if (!s.values.empty()) {
@@ -151,16 +165,23 @@ int main(int argc, char** argv) {
         } else {
             spread = s.error.isEmpty() ? "not measured" : "error: " + s.error;
         }
-        const Samples ref = f.reference.isEmpty() ? Samples{} : samples.value(f.reference);
+        const Samples ref = f.reference.isEmpty() ? Samples{} : samples.value(prefix + f.reference);
         if (!ref.values.empty()) {
             const double r = Median(ref.values);
             reference = Number(r) + ' ' + f.unit;
             if (!s.values.empty() && r > 0) ratio = Number(m / r) + "x";
         }
         if (holds == "NO") ++failed;
-        std::printf(row, qPrintable(f.label), qPrintable(median), qPrintable(spread),
+        std::printf(row, qPrintable(label), qPrintable(median), qPrintable(spread),
                     qPrintable(reference), qPrintable(ratio), qPrintable(f.target),
                     qPrintable(holds));
+    };
+    for (const BenchFigure& f : BenchFigures::All()) {
+        print(f, f.label, {});
+        for (const QString& server : servers) {
+            const QString prefix = server + ":";
+            if (samples.contains(prefix + f.key)) print(f, "  the same on " + server, prefix);
+        }
     }
     std::printf("\n%d target(s) missed.\n", failed);
     return 0;

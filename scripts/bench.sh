@@ -3,8 +3,10 @@
 # whole-process measurements, and prints one table (median, min-max spread, target).
 # Whole-process figures run the real program under Xvfb with a private D-Bus session;
 # media and playlists are generated here and by the benchmarks themselves. Sound figures
-# play through a private PulseAudio server (a null sink whose monitor bench_sound records),
-# each beside a bare gst-play-1.0 on the same file in the same run.
+# play through a private sound server (a null sink whose monitor bench_sound records),
+# each beside a bare gst-play-1.0 on the same file in the same run: PulseAudio, then
+# PipeWire with its pulse server (figures keyed "pipewire:..."). CPU figures count the
+# sound server's CPU (and the X server's) beside the player's.
 # BENCH_PROCESS_ONLY=1 runs only the whole-process part; STARTUP_RUNS, CPU_RUNS,
 # CPU_SECONDS and SOUND_RUNS set how many runs each takes.
 set -euo pipefail
@@ -19,6 +21,7 @@ SOUND_RUNS="${SOUND_RUNS:-5}"
 # The whole-process part re-enters this script inside xvfb-run and dbus-run-session.
 if [ "${1:-}" = "--process-figures" ]; then
   WORK="$2"
+  PFX="${3:-}"  # ahead of every key: the sound server's name for a second server's pass
   PROG="$BUILD/tunewick"
   SAMPLES="$WORK/samples.tsv"
   TICKS="$(getconf CLK_TCK)"
@@ -62,6 +65,7 @@ if [ "${1:-}" = "--process-figures" ]; then
       printf 'process/startup_rss_mb\t%s\n' "$(peak_mb "$WORK/startup.time")" >>"$SAMPLES"
     fi
   }
+  if [ -z "$PFX" ]; then
   startup_run timed warm-up
   for _ in $(seq "$STARTUP_RUNS"); do startup_run timed; done
   for _ in 1 2 3 4 5; do startup_run memory; done
@@ -93,6 +97,7 @@ if [ "${1:-}" = "--process-figures" ]; then
     list_run "$n" warm-up
     for _ in 1 2 3 4 5; do list_run "$n"; done
   done
+  fi
 
   # With the player started under time(1) as $tpid: waits for its MPRIS name, starts the
   # loaded playlist's track (MPRIS Next) and waits until it plays. Sets pid and status.
@@ -121,35 +126,50 @@ if [ "${1:-}" = "--process-figures" ]; then
   percent() {  # $1: ticks, $2, $3: start and end times
     awk -v c="$1" -v hz="$TICKS" -v a="$2" -v b="$3" 'BEGIN { printf "%.3f", c / hz / (b - a) * 100 }'
   }
+  # CPU ticks of the sound server's processes together (SOUND_SERVER_PIDS).
+  server_ticks() {
+    local p t sum=0
+    for p in ${SOUND_SERVER_PIDS:-}; do
+      t="$(cpu_ticks "$p")"; [ "$t" = gone ] || sum=$((sum + t))
+    done
+    echo "$sum"
+  }
 
   # CPU while a long mp3 plays (MPRIS Next starts the loaded playlist's track), in % of a
   # core, with Xvfb's CPU over the same window.
   cpu_run() {  # $1: shown | hidden
-    local minimised=() pid="" status="" c0 c1 x0=0 x1=0 t0 t1 tpid
+    local minimised=() pid="" status="" c0 c1 x0=0 x1=0 s0=0 s1=0 t0 t1 tpid
     [ "$1" = hidden ] && minimised=(TUNEWICK_START_MINIMIZED=1)
     env "${minimised[@]}" /usr/bin/time -v -o "$WORK/play.time" "$PROG" "$WORK/long.m3u" \
       2>"$WORK/play.err" &
     tpid=$!
     await_playing
     if [ "$status" != Playing ]; then
-      printf 'process/cpu_%s_pct\tdid not start playing\n' "$1" >>"$SAMPLES"
+      printf '%sprocess/cpu_%s_pct\tdid not start playing\n' "$PFX" "$1" >>"$SAMPLES"
     else
       sleep 2
-      c0="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x0="$(cpu_ticks "$XVFB")"; t0=$EPOCHREALTIME
+      c0="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x0="$(cpu_ticks "$XVFB")"
+      s0="$(server_ticks)"; t0=$EPOCHREALTIME
       sleep "$CPU_SECONDS"
-      c1="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x1="$(cpu_ticks "$XVFB")"; t1=$EPOCHREALTIME
+      c1="$(cpu_ticks "$pid")"; [ -n "$XVFB" ] && x1="$(cpu_ticks "$XVFB")"
+      s1="$(server_ticks)"; t1=$EPOCHREALTIME
     fi
     if [ "$status" = Playing ] && { [ "$c0" = gone ] || [ "$c1" = gone ]; }; then
-      printf 'process/cpu_%s_pct\tthe player exited: %s\n' "$1" \
+      printf '%sprocess/cpu_%s_pct\tthe player exited: %s\n' "$PFX" "$1" \
         "$(tail -c 200 "$WORK/play.err" | tr '\n\t' '  ')" >>"$SAMPLES"
     elif [ "$status" = Playing ]; then
-      printf 'process/cpu_%s_pct\t%s\n' "$1" "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
-      [ -n "$XVFB" ] && printf 'process/xvfb_cpu_%s_pct\t%s\n' "$1" \
+      printf '%sprocess/cpu_%s_pct\t%s\n' "$PFX" "$1" \
+        "$(percent $((c1 - c0 + x1 - x0 + s1 - s0)) "$t0" "$t1")" >>"$SAMPLES"
+      printf '%sprocess/player_cpu_%s_pct\t%s\n' "$PFX" "$1" \
+        "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+      printf '%sprocess/server_cpu_%s_pct\t%s\n' "$PFX" "$1" \
+        "$(percent $((s1 - s0)) "$t0" "$t1")" >>"$SAMPLES"
+      [ -n "$XVFB" ] && printf '%sprocess/xvfb_cpu_%s_pct\t%s\n' "$PFX" "$1" \
         "$(percent $((x1 - x0)) "$t0" "$t1")" >>"$SAMPLES"
     fi
     playerctl -p tunewick stop >/dev/null 2>&1 || true
     quit_player "$tpid" "$pid" "cpu_$1_pct"
-    [ "$1" = shown ] && printf 'process/play_rss_mb\t%s\n' "$(peak_mb "$WORK/play.time")" >>"$SAMPLES"
+    [ "$1" = shown ] && printf '%sprocess/play_rss_mb\t%s\n' "$PFX" "$(peak_mb "$WORK/play.time")" >>"$SAMPLES"
     return 0
   }
 
@@ -158,7 +178,7 @@ if [ "${1:-}" = "--process-figures" ]; then
       /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit >/dev/null 2>&1 || true
     for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$1" 2>/dev/null; then
-      printf 'process/%s\tdid not quit\n' "$3" >>"$SAMPLES"
+      printf '%sprocess/%s\tdid not quit\n' "$PFX" "$3" >>"$SAMPLES"
       [ -n "$2" ] && kill "$2" 2>/dev/null
     fi
     wait "$1" || true
@@ -166,23 +186,26 @@ if [ "${1:-}" = "--process-figures" ]; then
 
   # The same mp3 played by a bare gst-play-1.0, over the same window; its peak memory too.
   reference_cpu_run() {
-    local pid="" c0 c1 t0 t1 tpid
+    local pid="" c0 c1 s0 s1 t0 t1 tpid
     /usr/bin/time -v -o "$WORK/reference.time" gst-play-1.0 -q --no-interactive \
       "$WORK/media/long.mp3" >/dev/null 2>&1 &
     tpid=$!
     for _ in $(seq 50); do pid="$(pgrep -P "$tpid" || true)"; [ -n "$pid" ] && break; sleep 0.1; done
     sleep 2
-    c0="$(cpu_ticks "$pid")"; t0=$EPOCHREALTIME
+    c0="$(cpu_ticks "$pid")"; s0="$(server_ticks)"; t0=$EPOCHREALTIME
     sleep "$CPU_SECONDS"
-    c1="$(cpu_ticks "$pid")"; t1=$EPOCHREALTIME
+    c1="$(cpu_ticks "$pid")"; s1="$(server_ticks)"; t1=$EPOCHREALTIME
     if [ "$c0" = gone ] || [ "$c1" = gone ]; then
-      printf 'process/reference_cpu_pct\tgst-play-1.0 exited\n' >>"$SAMPLES"
+      printf '%sprocess/reference_cpu_pct\tgst-play-1.0 exited\n' "$PFX" >>"$SAMPLES"
     else
-      printf 'process/reference_cpu_pct\t%s\n' "$(percent $((c1 - c0)) "$t0" "$t1")" >>"$SAMPLES"
+      printf '%sprocess/reference_cpu_pct\t%s\n' "$PFX" \
+        "$(percent $((c1 - c0 + s1 - s0)) "$t0" "$t1")" >>"$SAMPLES"
+      printf '%sprocess/reference_server_cpu_pct\t%s\n' "$PFX" \
+        "$(percent $((s1 - s0)) "$t0" "$t1")" >>"$SAMPLES"
     fi
     kill "$pid" 2>/dev/null || true
     wait "$tpid" 2>/dev/null || true
-    [ "$c1" != gone ] && printf 'process/reference_rss_mb\t%s\n' \
+    [ "$c1" != gone ] && printf '%sprocess/reference_rss_mb\t%s\n' "$PFX" \
       "$(peak_mb "$WORK/reference.time")" >>"$SAMPLES"
     return 0
   }
@@ -196,9 +219,9 @@ if [ "${1:-}" = "--process-figures" ]; then
     local key="$1" value
     shift
     if value="$("$SOUND" "$@" 2>"$WORK/sound.err")"; then
-      printf 'process/%s\t%s\n' "$key" "$value" >>"$SAMPLES"
+      printf '%sprocess/%s\t%s\n' "$PFX" "$key" "$value" >>"$SAMPLES"
     else
-      printf 'process/%s\t%s\n' "$key" "$(tr '\n' ' ' <"$WORK/sound.err")" >>"$SAMPLES"
+      printf '%sprocess/%s\t%s\n' "$PFX" "$key" "$(tr '\n' ' ' <"$WORK/sound.err")" >>"$SAMPLES"
     fi
   }
   sound_run() {
@@ -223,9 +246,13 @@ if [ "${1:-}" = "--process-figures" ]; then
   if [ -n "${TW_BENCH_MONITOR:-}" ]; then
     for _ in $(seq "$SOUND_RUNS"); do sound_run; done
   else
-    printf 'process/first_play_sound_ms\tno sound server (pulseaudio)\n' >>"$SAMPLES"
+    printf '%sprocess/first_play_sound_ms\tno sound server\n' "$PFX" >>"$SAMPLES"
   fi
+  # The keep-alive stream would set the server's latency and add its own mixing: the CPU
+  # figures see the player's stream (or the reference's) alone.
+  [ -n "${KEEP_ALIVE_PID:-}" ] && kill "$KEEP_ALIVE_PID" 2>/dev/null
   for _ in $(seq "$CPU_RUNS"); do cpu_run shown; cpu_run hidden; reference_cpu_run; done
+  [ -n "$PFX" ] && exit 0
 
   # Peak memory while a playlist's track plays for a few seconds; prints it in MB, or
   # nothing when the track did not start.
@@ -288,23 +315,62 @@ export GST_REGISTRY="$WORK/cache/gst-registry.bin" QT_SCALE_FACTOR=1
 printf 'VOL=0\r\n' >"$WORK/config/tunewick/TNWK.config"
 gst-inspect-1.0 playbin >/dev/null  # builds the plugin registry once, outside the figures
 
-# A private PulseAudio server (as root too) with a null sink, and a keep-alive stream of
-# silence into it: an idle null sink starts a new stream only after about 1.5 s.
+# A private sound server (as root too) with a null sink "bench", and a keep-alive stream of
+# silence into it: an idle null sink starts a new stream only after about 1.5 s. $1:
+# pulseaudio, or pipewire (with its session manager and pulse server, on a session bus of
+# their own). Sets SOUND_SERVER_PIDS (the server's processes) and KEEP_ALIVE_PID.
 start_sound_server() {
-  command -v pulseaudio >/dev/null && command -v parec >/dev/null || return 0
-  mkdir -p "$WORK/pulse"
-  HOME="$WORK/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --log-target=file:"$WORK/pulse/log" -L "module-null-sink sink_name=bench rate=44100" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$WORK/pulse/socket" \
-    >/dev/null 2>&1 &
-  SERVER_PIDS+=($!)
-  export PULSE_SERVER="unix:$WORK/pulse/socket"
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  local dir="$WORK/$1"
+  SOUND_SERVER_PIDS="" KEEP_ALIVE_PID="" TW_BENCH_MONITOR=""
+  command -v pactl >/dev/null && command -v parec >/dev/null || return 0
+  mkdir -p "$dir"
+  if [ "$1" = pulseaudio ]; then
+    command -v pulseaudio >/dev/null || return 0
+    HOME="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+      --log-target=file:"$dir/log" -L "module-null-sink sink_name=bench rate=44100" \
+      -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/socket" >/dev/null 2>&1 &
+    SOUND_SERVER_PIDS="$!"
+    export PULSE_SERVER="unix:$dir/socket"
+  else
+    command -v pipewire >/dev/null && command -v wireplumber >/dev/null &&
+      command -v pipewire-pulse >/dev/null || return 0
+    mkdir -p "$dir/run" "$dir/config/pipewire/pipewire.conf.d"
+    chmod 700 "$dir/run"
+    cat >"$dir/config/pipewire/pipewire.conf.d/bench-sink.conf" <<'CONF'
+context.objects = [
+  { factory = adapter
+    args = { factory.name = support.null-audio-sink node.name = "bench"
+             media.class = "Audio/Sink" audio.position = [ FL FR ] audio.rate = 44100 } }
+]
+CONF
+    local bus
+    bus="$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)"
+    SERVER_PIDS+=("$(echo "$bus" | sed -n 2p)")
+    local env=(env HOME="$dir" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config"
+      XDG_STATE_HOME="$dir/state" DBUS_SESSION_BUS_ADDRESS="$(echo "$bus" | sed -n 1p)")
+    "${env[@]}" pipewire >"$dir/pipewire.log" 2>&1 &
+    SOUND_SERVER_PIDS="$!"
+    for _ in $(seq 50); do [ -S "$dir/run/pipewire-0" ] && break; sleep 0.1; done
+    "${env[@]}" wireplumber >"$dir/wireplumber.log" 2>&1 &
+    SOUND_SERVER_PIDS="$SOUND_SERVER_PIDS $!"
+    "${env[@]}" pipewire-pulse >"$dir/pipewire-pulse.log" 2>&1 &
+    SOUND_SERVER_PIDS="$SOUND_SERVER_PIDS $!"
+    export PULSE_SERVER="unix:$dir/run/pulse/native"
+  fi
+  # shellcheck disable=SC2206
+  SERVER_PIDS+=($SOUND_SERVER_PIDS)
+  for _ in $(seq 100); do pactl list short sinks 2>/dev/null | grep -q bench && break; sleep 0.1; done
   pacat --playback --raw --latency-msec=10 -d bench /dev/zero >/dev/null 2>&1 &
-  SERVER_PIDS+=($!)
-  export TW_BENCH_MONITOR=bench.monitor
+  KEEP_ALIVE_PID="$!"
+  SERVER_PIDS+=("$KEEP_ALIVE_PID")
+  export TW_BENCH_MONITOR=bench.monitor SOUND_SERVER_PIDS KEEP_ALIVE_PID
 }
-start_sound_server
+stop_sound_server() {
+  local p
+  for p in $SOUND_SERVER_PIDS $KEEP_ALIVE_PID; do kill "$p" 2>/dev/null || true; done
+  sleep 0.5
+}
+start_sound_server pulseaudio
 
 echo "== in-process benchmarks (offscreen)"
 run_bench() {  # $1: binary, $2: output stem, $3: filter
@@ -355,9 +421,24 @@ byte() { printf "\\x$(printf %02x "$1")"; }
 printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mid" >"$WORK/long-mid.m3u"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$0" --process-figures "$WORK"
 
+# The sound figures again on PipeWire.
+stop_sound_server
+start_sound_server pipewire
+if [ -n "$TW_BENCH_MONITOR" ]; then
+  echo "== the same on PipeWire"
+  [ -z "${BENCH_PROCESS_ONLY:-}" ] &&
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_playback" --benchmark_filter='.' \
+      --benchmark_out="$WORK/playback-pipewire.json" --benchmark_out_format=json \
+      --benchmark_display_aggregates_only=true
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$0" --process-figures \
+    "$WORK" pipewire:
+fi
+stop_sound_server
+
 echo
 jsons=()
 for j in playlists-10k playlists-100k playback; do
   [ -f "$WORK/$j.json" ] && jsons+=(--json "$WORK/$j.json")
 done
+[ -f "$WORK/playback-pipewire.json" ] && jsons+=(--json-on pipewire "$WORK/playback-pipewire.json")
 "$BUILD/bench/bench_report" "${jsons[@]}" --samples "$WORK/samples.tsv" | tee "$BUILD/bench-results.txt"

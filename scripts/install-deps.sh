@@ -15,6 +15,7 @@ PACKAGES="
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils
   trayer twm xfonts-base xdotool x11-apps x11-utils
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps
+  pipewire pipewire-bin wireplumber pipewire-pulse
   clang libclang-rt-14-dev time
   qt6-wayland weston appstream dpkg-dev file lintian
 "

@@ -23,13 +23,20 @@ Entries& Current() {
     return entries;
 }
 
-// The warm-up thread, joined at exit so it never runs into GStreamer's teardown.
+// The warm-up thread: started once, joined by the device as it goes (WaitForWarmUp).
 struct WarmUpThread {
+    std::mutex mutex;
     std::thread thread;
+    bool started = false;
     ~WarmUpThread() {
         if (thread.joinable()) thread.join();
     }
 };
+
+WarmUpThread& Warming() {
+    static WarmUpThread warming;
+    return warming;
+}
 
 std::vector<std::string>& TestPaths() {
     static std::vector<std::string> paths;
@@ -59,8 +66,10 @@ GstChannelOpener GstBackend::Opener() {
 }
 
 void GstBackend::WarmUpInBackground() {
-    static WarmUpThread warming;
-    if (warming.thread.joinable()) return;
+    WarmUpThread& warming = Warming();
+    const std::lock_guard guard(warming.mutex);
+    if (warming.started) return;
+    warming.started = true;
     // Runs on the warm-up thread; GStreamer's start is guarded, so an open on the UI
     // thread meanwhile waits for it instead of starting a second time.
     warming.thread = std::thread([] {
@@ -71,6 +80,12 @@ void GstBackend::WarmUpInBackground() {
         }
         if (warmUp) warmUp();
     });
+}
+
+void GstBackend::WaitForWarmUp() {
+    WarmUpThread& warming = Warming();
+    const std::lock_guard lock(warming.mutex);
+    if (warming.thread.joinable()) warming.thread.join();
 }
 
 void GstBackend::Link(GstChannelOpener opener, GstWarmUp warmUp) {

@@ -30,6 +30,10 @@ class GstBackend {
     // Loads the module and warms GStreamer up on a thread of its own; returns at once.
     // An open meanwhile waits only for what it needs itself.
     static void WarmUpInBackground();
+    // Waits for the warm-up to finish, if one runs: the device calls it as it goes, so the
+    // warm-up never outlives what it fills in (the output's choice, the reaper, the
+    // registry's lists), whose destructors run at the process's exit.
+    static void WaitForWarmUp();
     static void Link(GstChannelOpener opener, GstWarmUp warmUp = nullptr);
     // Replaces the module's search paths (tests).
     static void SetModulePathsForTesting(std::vector<std::string> paths);

@@ -1,5 +1,6 @@
 #include "GstChannel.h"
 
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 #include <gst/pbutils/pbutils.h>
 #if defined(__GLIBC__)
@@ -9,9 +10,11 @@
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 
-#include "GstAudioSink.h"
+#include "GstAudioOutput.h"
 #include "GstDecodePipeline.h"
 #include "GstReaper.h"
 #include "GstSoundBank.h"
@@ -22,10 +25,6 @@ namespace {
 // Bounds on every wait, so a stuck stream never hangs the UI thread.
 constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;   // MIDI may load a large sound bank
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
-// How long a running stream's position is carried forward on the monotonic clock before
-// the pipeline is asked again. Over this time the two clocks keep pace to well under a
-// millisecond; a stall (an underrun, a suspended server) shows for at most this long.
-constexpr gint64 kClockReadIntervalUs = 500000;
 
 // Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
 std::uint32_t DiscoverLength(const std::string& path) {
@@ -74,17 +73,70 @@ void ReturnFreedHeap(gpointer, GObject*) {
 #endif
 }
 
+// Whether the pipeline's audio sink is what refused to start: its error waits on the bus.
+bool FailedInOutput(GstElement* pipeline) {
+    BusRef bus(gst_element_get_bus(pipeline));
+    MessageRef error(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
+    return error && GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(error.get()));
+}
 }  // namespace
+
+// What the bus's sync handler reads. The bus calls the handler outside its own lock, so a
+// streaming thread may be inside it while the channel closes; the bus keeps this link alive
+// until the last such call has returned (the handler's destroy notify).
+struct GstChannel::BusLink {
+    std::mutex mutex;
+    QObject* receiver = nullptr;  // null once the channel has closed: nothing more is posted
+    GstChannel* owner = nullptr;  // read and cleared on the receiver's thread only
+    std::atomic<std::uint32_t> serial{0};
+
+    using Shared = std::shared_ptr<BusLink>;
+    static void Delete(gpointer data) { delete static_cast<Shared*>(data); }
+    // Runs on whichever thread posts the message: a streaming thread, mostly.
+    static GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer data);
+};
+
+GstBusSyncReply GstChannel::BusLink::OnSyncMessage(GstBus*, GstMessage* message, gpointer data) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_CLOCK_LOST:
+        case GST_MESSAGE_REQUEST_STATE:
+            break;
+        default:
+            // Waits on the bus for the UI thread (DrainBus), so no element's last reference is
+            // ever released on a streaming thread.
+            return GST_BUS_PASS;
+    }
+    const Shared link = *static_cast<Shared*>(data);
+    const std::lock_guard lock(link->mutex);
+    if (!link->receiver) return GST_BUS_PASS;
+    const std::uint32_t serial = link->serial.load();
+    MessageRef ref(gst_message_ref(message));
+    // Runs on the receiver's (UI) thread, where the owner is cleared when it closes.
+    QMetaObject::invokeMethod(
+        link->receiver,
+        [link, ref, serial] {
+            if (link->owner) link->owner->OnBusMessage(ref.get(), serial);
+        },
+        Qt::QueuedConnection);
+    // Passed on as well: a dropped end-of-stream leaves the finished pipeline unreleased.
+    return GST_BUS_PASS;
+}
 
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
                                              const std::string& sinkDescription,
-                                             std::int32_t volume, QObject* receiver, EndSink sink) {
+                                             std::int32_t volume, QObject* receiver, EndSink sink,
+                                             bool& outputFailed) {
+    outputFailed = false;
     if (!IsPlayableFile(path)) return nullptr;
     std::unique_ptr<GstChannel> channel(new GstChannel);
     channel->volume_ = channel->heldVolume_ = volume;
-    channel->receiver_ = receiver;
+    channel->link_ = std::make_shared<BusLink>();
+    channel->link_->receiver = receiver;
+    channel->link_->owner = channel.get();
     channel->sink_ = std::move(sink);
-    if (!channel->Preroll(path, sinkDescription)) return nullptr;
+    if (!channel->Preroll(path, sinkDescription, outputFailed)) return nullptr;
     channel->tags_ = ReadTrackTags(channel->pipeline_.get());
     channel->Listen();
     return channel;
@@ -95,9 +147,16 @@ GstChannel::~GstChannel() {
     // A queued end may still hold the pipeline: the trim waits for its finalisation.
     if (HoldsSynthesiser(pipeline_.get()))
         g_object_weak_ref(G_OBJECT(pipeline_.get()), &ReturnFreedHeap, nullptr);
-    // The handler goes first: messages the shutdown posts then stay on the bus and are
-    // released by the reaper. Released inside a streaming thread, the last reference of
-    // an element could be dropped there, and the pipeline never finalised.
+    // Nothing reaches this channel after it: a handler running now has posted already, or
+    // finds the link closed.
+    {
+        const std::lock_guard lock(link_->mutex);
+        link_->receiver = nullptr;
+        link_->owner = nullptr;
+    }
+    // Messages the shutdown posts then stay on the bus and are released by the reaper.
+    // Released inside a streaming thread, the last reference of an element could be dropped
+    // there, and the pipeline never finalised.
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
     // Silent at once; the reaper stops it for good a moment later.
     if (running_) gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
@@ -111,7 +170,8 @@ void GstChannel::DrainBus() const {
     }
 }
 
-bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription) {
+bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription,
+                         bool& outputFailed) {
     pipeline_ = BuildDecodePipeline(path, NewAudioOutput(sinkDescription));
     if (!pipeline_) return false;
     GstElement* pipeline = pipeline_.get();
@@ -122,7 +182,11 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     ApplyVolume();
 
     const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    if (ret == GST_STATE_CHANGE_FAILURE) return false;
+    if (ret == GST_STATE_CHANGE_FAILURE) {
+        // The sink opens its device on the way to READY; the rest fails later, if at all.
+        outputFailed = FailedInOutput(pipeline);
+        return false;
+    }
     if (ret == GST_STATE_CHANGE_ASYNC) {
         // Preroll: wait for the pipeline's ASYNC_DONE or the first error.
         const gint64 deadline = g_get_monotonic_time() + gint64(kPrerollTimeout / GST_USECOND);
@@ -132,7 +196,11 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
             MessageRef message(gst_bus_timed_pop_filtered(
                 bus_.get(), GstClockTime(left) * GST_USECOND,
                 GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
-            if (!message || GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) return false;
+            if (!message) return false;
+            if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+                outputFailed = GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(message.get()));
+                return false;
+            }
             if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline)) break;
         }
     }
@@ -152,31 +220,44 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
 }
 
 void GstChannel::Listen() {
-    gst_bus_set_sync_handler(bus_.get(), &GstChannel::OnSyncMessage, this, nullptr);
+    gst_bus_set_sync_handler(bus_.get(), &BusLink::OnSyncMessage, new BusLink::Shared(link_),
+                             &BusLink::Delete);
     // Whatever the preroll left queued goes through the same path.
     while (MessageRef message{gst_bus_pop(bus_.get())}) {
-        OnSyncMessage(bus_.get(), message.get(), this);
+        BusLink::OnSyncMessage(bus_.get(), message.get(), &link_);
     }
 }
 
-GstBusSyncReply GstChannel::OnSyncMessage(GstBus*, GstMessage* message, gpointer data) {
-    // Runs on whichever thread posts the message: a streaming thread, mostly.
-    auto* self = static_cast<GstChannel*>(data);
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    // Other messages wait on the bus for the UI thread (DrainBus), so no element's
-    // last reference is ever released on a streaming thread.
-    if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_PASS;
-    const std::uint32_t serial = self->serial_.load();
-    MessageRef ref(gst_message_ref(message));
-    // Runs on the receiver's (UI) thread; the sink drops ends of a closed channel.
-    QMetaObject::invokeMethod(
-        self->receiver_,
-        [sink = self->sink_, serial, ref] {
-            sink(serial, GST_MESSAGE_TYPE(ref.get()) == GST_MESSAGE_ERROR);
-        },
-        Qt::QueuedConnection);
-    // Passed on as well: a dropped end-of-stream leaves the finished pipeline unreleased.
-    return GST_BUS_PASS;
+std::uint32_t GstChannel::Serial() const {
+    return link_->serial.load();
+}
+
+void GstChannel::OnBusMessage(GstMessage* message, std::uint32_t serial) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ERROR:
+            // The device drops ends of a channel that moved since (serial).
+            sink_(serial, GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR);
+            break;
+        case GST_MESSAGE_CLOCK_LOST:
+            // The output that gave the clock went away: a new clock is chosen on the way back.
+            if (running_) {
+                gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+                gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+            }
+            break;
+        case GST_MESSAGE_REQUEST_STATE: {
+            // The sound server corks or uncorks the stream (another application asked for the
+            // output); only a running stream follows it, so a halted one stays halted.
+            GstState state = GST_STATE_VOID_PENDING;
+            gst_message_parse_request_state(message, &state);
+            if (running_ && (state == GST_STATE_PAUSED || state == GST_STATE_PLAYING))
+                gst_element_set_state(pipeline_.get(), state);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void GstChannel::Start() {
@@ -187,11 +268,9 @@ void GstChannel::Start() {
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     running_ = true;
-    ForgetClockReading();
 }
 
 void GstChannel::Halt() {
-    ForgetClockReading();
     if (!Position(heldAt_)) heldAt_ = 0;
     gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     running_ = false;
@@ -199,9 +278,8 @@ void GstChannel::Halt() {
 }
 
 void GstChannel::SeekTo(std::uint32_t ms) {
-    ++serial_;
+    ++link_->serial;
     heldAt_ = ms;
-    ForgetClockReading();
     // ACCURATE: key-unit seeks land up to half a second early in Ogg.
     // Not waited for: the flush takes the pipeline's state at once, and until the new
     // preroll is done Position reports ms (a position query would answer 0 meanwhile).
@@ -219,28 +297,6 @@ bool GstChannel::Position(std::uint32_t& ms) const {
         }
         seeking_ = false;
     }
-    if (!running_) return ClockPosition(ms);
-    const gint64 now = g_get_monotonic_time();
-    if (carrying_ && now - readAtUs_ < kClockReadIntervalUs) {
-        const gint64 carried = readMs_ + (now - readAtUs_) / 1000;
-        // Past the end the pipeline stands still at its length.
-        ms = std::uint32_t(length_ > 0 ? std::min<gint64>(carried, length_) : carried);
-        return true;
-    }
-    if (!ClockPosition(ms)) return false;
-    // Not carried from a reading before the output started, nor through a stall.
-    carrying_ = readAtUs_ >= 0 && ms > readMs_;
-    readMs_ = ms;
-    readAtUs_ = now;
-    return true;
-}
-
-void GstChannel::ForgetClockReading() {
-    readAtUs_ = -1;
-    carrying_ = false;
-}
-
-bool GstChannel::ClockPosition(std::uint32_t& ms) const {
     gint64 position = -1;
     if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return false;

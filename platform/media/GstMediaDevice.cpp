@@ -11,6 +11,7 @@ void GstMediaDevice::Prepare() {
 
 GstMediaDevice::~GstMediaDevice() {
     CloseAll();
+    GstBackend::WaitForWarmUp();
 }
 
 std::unique_ptr<MediaChannel> GstMediaDevice::CreateChannel(const std::string& path,

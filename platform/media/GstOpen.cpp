@@ -1,22 +1,17 @@
 #include "GstOpen.h"
 
-#include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <iterator>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "GstAudioSink.h"
+#include "GstAudioOutput.h"
 #include "GstChannel.h"
 #include "GstDecodePipeline.h"
 #include "GstFactoryCache.h"
-#include "GstHeldOutput.h"
+#include "GstReaper.h"
 #include "GstRef.h"
 
 namespace {
@@ -40,115 +35,11 @@ bool GstreamerReady() {
     return ready;
 }
 
-// The plugins every mp3 (the most common kind) goes through, from the file to the
-// sound server; the rest load when a file needs them.
-constexpr const char* kPlayingPlugins[] = {
-    "coreelements", "playback",   "typefindfunctions", "audioconvert", "audioresample", "volume",
-    "autodetect",   "pulseaudio", "audioparsers",      "id3demux",     "mpg123"};
-
-constexpr GstClockTime kWarmUpPrerollTimeout = 2 * GST_SECOND;
-
-// Written into a corked stream by the warm-up: well short of the sink's buffer-time, so
-// the stream never starts.
-constexpr int kWarmUpBuffers = 2;
-
-// Between the warm-up's silence and the output, where the output's stream stays corked
-// until a whole buffer-time is written: the silence is then written like a track's first
-// moments, and the first track finds the server's side of the connection (the shared
-// memory it reads audio from) and the writing routines ready. The test source marks its
-// silence as a gap, which a sink skips and covers by starting its stream: here it goes as
-// audio. The end is counted and kept from the sink, which would start the stream to play
-// out what it holds.
-class SilenceWriter {
-  public:
-    explicit SilenceWriter(GstPad* input)
-        : input_(GST_PAD(gst_object_ref(input))),
-          probe_(gst_pad_add_probe(
-              input,
-              GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-              &SilenceWriter::OnData, this, nullptr)) {}
-    ~SilenceWriter() { gst_pad_remove_probe(input_.get(), probe_); }
-    SilenceWriter(const SilenceWriter&) = delete;
-    SilenceWriter& operator=(const SilenceWriter&) = delete;
-
-    // True once everything ahead of the end has been written.
-    bool Wait(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return ended_.wait_for(lock, timeout, [this] { return done_; });
-    }
-
-  private:
-    // Runs on the warm-up pipeline's streaming thread.
-    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
-        auto* self = static_cast<SilenceWriter*>(data);
-        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-            GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-            GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
-            info->data = buffer;
-            return GST_PAD_PROBE_OK;
-        }
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
-            return GST_PAD_PROBE_OK;
-        {
-            const std::lock_guard lock(self->mutex_);
-            self->done_ = true;
-        }
-        self->ended_.notify_all();
-        return GST_PAD_PROBE_DROP;
-    }
-
-    PadRef input_;
-    gulong probe_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-};
-
-// Prerolls a moment of silence into the audio output, through the converters and the
-// volume (at other than unity, so its routine is compiled), writes it unheard where the
-// output allows (see SilenceWriter), and holds the output in READY: the first track then
-// finds the server connection made and those routines ready.
-// A test tone, not a file: typefinding a scrap of a file can load plugins a real track
-// never needs.
-void PrerollSilence() {
-    GError* error = nullptr;
-    const std::string description =
-        "audiotestsrc wave=silence num-buffers=" + std::to_string(kWarmUpBuffers) +
-        " ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample";
-    GstElement* source = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    g_clear_error(&error);
-    GstElement* output = NewAudioOutput(std::string());
-    GstElement* pipeline = gst_pipeline_new(nullptr);
-    if (!source || !output || !pipeline) {
-        for (GstElement* e : {source, output, pipeline})
-            if (e) gst_object_unref(gst_object_ref_sink(e));
-        return;
-    }
-    const ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
-    gst_bin_add_many(GST_BIN(pipeline), source, output, nullptr);
-    if (GstElement* volume = gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME)) {
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_LINEAR,
-                                     0.5);
-        gst_object_unref(volume);
-    }
-    // Written unheard only where the sink waits for a full buffer: any other would play it.
-    std::optional<SilenceWriter> writer;
-    const PadRef input(gst_element_get_static_pad(output, "sink"));
-    if (input && DefaultOutputWaitsForAFullBuffer()) writer.emplace(input.get());
-    if (gst_element_link(source, output) &&
-        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
-        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpPrerollTimeout) ==
-            GST_STATE_CHANGE_SUCCESS) {
-        if (writer &&
-            gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE)
-            writer->Wait(std::chrono::milliseconds(kWarmUpPrerollTimeout / GST_MSECOND));
-        if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-            GstHeldOutput::Hold(owned);
-            return;
-        }
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-}
+// The plugins every mp3 (the most common kind) goes through on its way to the output; the
+// rest load when a file needs them, the output's own when the output is chosen.
+constexpr const char* kPlayingPlugins[] = {"coreelements", "playback",      "typefindfunctions",
+                                           "audioconvert", "audioresample", "volume",
+                                           "audioparsers", "id3demux",      "mpg123"};
 
 // Frames of MPEG-1 Layer III silence (128 kb/s, 44.1 kHz, stereo): a header, then side
 // information and main data of zeros, which code no samples.
@@ -210,22 +101,26 @@ void WarmUpGst() {
     }
     PrepareAutoplugging();
     DecodeSilentMp3();
-    // The first pipeline sets up the types of its parts; the audio output is chosen once.
+    // The first pipeline sets up the types of its parts.
     BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
-    FindAudioOutput();
-    PrerollSilence();
+    GstAudioOutput::Current()->Prepare();
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
                              std::int32_t volume, QObject* receiver, MediaChannel::EndSink sink) {
     if (!GstreamerReady()) return nullptr;
+    bool outputFailed = false;
     std::unique_ptr<GstChannel> channel =
-        GstChannel::Open(path, sinkDescription, volume, receiver, sink);
-    // The connection held since the warm-up dies with a restarted sound server, and a
-    // sink that shares a dead connection cannot open: let go of it and try once more.
-    if (!channel && GstHeldOutput::Drop(true))
-        channel = GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink));
-    // Once a track has opened, it holds the connection itself.
-    if (channel) GstHeldOutput::Drop(false);
+        GstChannel::Open(path, sinkDescription, volume, receiver, sink, outputFailed);
+    // The output went away, or a restarted sound server left its connection dead (sinks
+    // share it while any lives): choose the output afresh, with every closed pipeline let
+    // go of, and try once more.
+    if (!channel && outputFailed && sinkDescription.empty()) {
+        GstAudioOutput::Forget();
+        GstReaper::ReleaseAllNow();
+        channel = GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink),
+                                   outputFailed);
+    }
+    if (channel && sinkDescription.empty()) GstAudioOutput::Current()->TrackOpened();
     return channel.release();
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -41,6 +42,11 @@ class Reaper {
         changed_.notify_all();
     }
 
+    std::deque<Closed> TakeAll() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(queue_, {});
+    }
+
     // At exit everything still kept goes at once.
     ~Reaper() {
         {
@@ -59,10 +65,12 @@ class Reaper {
         for (;;) {
             changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            if (!stopping_ &&
-                changed_.wait_until(lock, queue_.front().due, [this] { return stopping_; }))
+            if (!stopping_ && Clock::now() < queue_.front().due) {
+                // Looked at afresh after the wait: ReleaseAllNow may have emptied the queue.
+                const Clock::time_point due = queue_.front().due;
+                changed_.wait_until(lock, due);
                 continue;
-            if (!stopping_ && Clock::now() < queue_.front().due) continue;
+            }
             Closed closed = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
@@ -81,4 +89,8 @@ class Reaper {
 
 void GstReaper::Release(ElementRef pipeline, BusRef bus) {
     Reaper::Get().Add({Clock::now() + kKeep, std::move(pipeline), std::move(bus)});
+}
+
+void GstReaper::ReleaseAllNow() {
+    for (Closed& closed : Reaper::Get().TakeAll()) TearDown(closed);
 }

@@ -14,4 +14,7 @@ class GstReaper {
 
     // Takes the pipeline and its bus; the caller has paused it and removed its handlers.
     static void Release(ElementRef pipeline, BusRef bus);
+    // Tears down everything still kept, on the calling thread (not a streaming thread):
+    // after the sound server restarted, a kept sink holds its dead connection open.
+    static void ReleaseAllNow();
 };

@@ -2,6 +2,7 @@
 // recording sink (CI has no sound card).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <filesystem>
 #include <map>
@@ -82,18 +83,23 @@ TEST_P(GstDeviceKindTest, OpensPlaysPausesSeeksAndEndsWithOneNotification) {
     device_.Seek(id, 1500);
     EXPECT_EQ(device_.Mode(id), ModeStopped);
     EXPECT_EQ(device_.Position(id), 1500u);
+    QElapsedTimer sincePlay;
+    sincePlay.start();
     device_.Play(id);
     // The seek is not waited for; while it lands, the position reads the target, never
-    // the start or the old spot.
-    for (int i = 0; i < 40; ++i) {
-        const std::uint32_t now = device_.Position(id);
-        ASSERT_GE(now, 1500u) << "read " << i;
-        ASSERT_LE(now, 1600u) << "read " << i;
-        QTest::qWait(1);
-    }
-    QTest::qWait(160);
-    EXPECT_GE(device_.Position(id), 1550u);
-    EXPECT_LE(device_.Position(id), 2400u);
+    // the start or the old spot, and never more than the time played since.
+    const auto readsFromTheTarget = [&](std::uint32_t past) {
+        return QTest::qWaitFor(
+            [&] {
+                const std::uint32_t now = device_.Position(id);
+                EXPECT_GE(now, 1500u);
+                EXPECT_LE(now, 1500u + std::uint32_t(sincePlay.elapsed()) + 60);
+                return now >= past;
+            },
+            5000);
+    };
+    EXPECT_TRUE(readsFromTheTarget(1501)) << "the position never moved on from the seek";
+    EXPECT_TRUE(readsFromTheTarget(1550));
 
     // The end: still playing, at the length, then exactly one successful notification.
     device_.Seek(id, length - 400);

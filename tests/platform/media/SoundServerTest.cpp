@@ -1,168 +1,99 @@
-// The GStreamer device on a real sound server (a private PulseAudio with a null sink): the
-// warm-up never starts a stream, the default output plays, and it plays again after the
-// server went away and came back, be it before the first track or after one.
+// The GStreamer device on a real sound server of the test's own (PulseAudio, and PipeWire
+// through its pulse server), a null sink each: the warm-up never starts a stream, the
+// server runs at a sane latency, each kind plays, pauses and seeks, and play goes on when
+// the server restarts mid-track or starts after the player.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "GstAudioOutput.h"
 #include "GstMediaDevice.h"
 #include "GstReaper.h"
 #include "TestMedia.h"
+#include "TestSoundServer.h"
 
 namespace {
 
-// A PulseAudio server of the test's own, on a socket in a private folder.
-class SoundServer {
-  public:
-    static bool Installed() {
-        return !QStandardPaths::findExecutable("pulseaudio").isEmpty() &&
-               !QStandardPaths::findExecutable("pactl").isEmpty();
-    }
-
-    explicit SoundServer(const QString& folder) : folder_(folder) {
-        qputenv("PULSE_SERVER", ("unix:" + Socket()).toLocal8Bit());
-    }
-    ~SoundServer() { Stop(); }
-
-    bool Start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", folder_);
-        process_.setProcessEnvironment(env);
-        process_.start("pulseaudio",
-                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                        "--log-target=file:" + folder_ + "/log", "-L",
-                        "module-null-sink sink_name=test rate=44100", "-L",
-                        "module-native-protocol-unix auth-anonymous=1 socket=" + Socket()});
-        return process_.waitForStarted(5000) &&
-               QTest::qWaitFor([&] { return Pactl({"info"}).has_value(); }, 10000);
-    }
-    // Ends the server the hard way, as a crash or a restart by the session does.
-    void Stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-        process_.waitForFinished(5000);
-    }
-    // Clients connected now, not counting the asking pactl.
-    int Clients() {
-        const auto out = Pactl({"list", "short", "clients"});
-        return out ? int(out->count('\n')) - 1 : -1;
-    }
-    // Streams the server is playing now.
-    int Streams() {
-        const auto out = Pactl({"list", "short", "sink-inputs"});
-        return out ? int(out->count('\n')) : -1;
-    }
-    // Streams the server is playing now and not holding corked.
-    int RunningStreams() {
-        const auto out = Pactl({"list", "sink-inputs"});
-        return out ? int(out->count("Corked: no")) : -1;
-    }
-    // The sample format of the one stream the server plays ("s16le 2ch 44100Hz"); "" when
-    // none or several play.
-    QByteArray StreamFormat() {
-        const auto out = Pactl({"list", "short", "sink-inputs"});
-        if (!out || out->count('\n') != 1) return {};
-        const QList<QByteArray> fields = out->trimmed().split('\t');
-        return fields.size() >= 4 ? fields[fields.size() - 1] : QByteArray();
-    }
-
-    // Starts listening to the server's events; true once it hears them.
-    bool Listen() {
-        events_.start("pactl", {"subscribe"});
-        if (!events_.waitForStarted(5000)) return false;
-        // A client of its own is the first event heard.
-        return QTest::qWaitFor(
-            [&] {
-                Pactl({"info"});
-                heard_ += events_.readAllStandardOutput();
-                return heard_.contains("on client");
-            },
-            5000);
-    }
-    // How often the sink changed state (one of them: idle to running) since Listen().
-    int SinkChanges() {
-        heard_ += events_.readAllStandardOutput();
-        return int(heard_.count("'change' on sink #"));
-    }
-
-  private:
-    QString Socket() const { return folder_ + "/socket"; }
-    std::optional<QByteArray> Pactl(const QStringList& args) {
-        QProcess pactl;
-        pactl.start("pactl", args);
-        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) return std::nullopt;
-        return pactl.readAllStandardOutput();
-    }
-
-    QString folder_;
-    QProcess process_;
-    QProcess events_;
-    QByteArray heard_;
-};
-
 // A private server and a device playing into it, a test each.
-class SoundServerTest : public ::testing::Test {
+class SoundServerTest : public ::testing::TestWithParam<SoundServerKind> {
   protected:
-    SoundServerTest() : server_(folder_.path()) {}
+    SoundServerTest() : server_(GetParam(), folder_.path()) {}
     void SetUp() override {
-        if (!SoundServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        const QString missing = TestSoundServer::Missing(GetParam());
+        if (!missing.isEmpty()) GTEST_SKIP() << "not installed: " << missing.toStdString();
         ASSERT_EQ(TestMedia::Get().Missing(), "");
-        // Tracks of an earlier test, on an earlier server, are let go of first.
-        QTest::qWait(1000);
-        ASSERT_TRUE(server_.Start());
+        // The suite plays into no output; these tests play into their own server. Tracks
+        // and the output of an earlier test, on an earlier server, are let go of first.
+        qunsetenv("TUNEWICK_AUDIO_OUTPUT");
+        GstReaper::ReleaseAllNow();
+        GstAudioOutput::Forget();
         device_.SetNotifyHandler(
             [this](std::uint16_t, NotifyCode code) { codes_.push_back(code); });
     }
+    void StartServer() { ASSERT_TRUE(server_.Start()) << "the sound server did not start"; }
+
+    // Opens and plays file to its end; true when the server carried it and it ended well.
+    bool PlaysThrough(const char* file) {
+        codes_.clear();
+        const std::uint16_t id = device_.Open(TestMedia::Get().Path(file), "");
+        if (id == 0) return false;
+        device_.Play(id);
+        const bool heard = QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000);
+        const bool ended = QTest::qWaitFor([&] { return !codes_.empty(); }, 10000);
+        device_.Close(id);
+        return heard && ended && codes_ == std::vector<NotifyCode>{NotifyCode::Successful};
+    }
 
     QTemporaryDir folder_;
-    SoundServer server_;
+    TestSoundServer server_;
     GstMediaDevice device_;
     std::vector<NotifyCode> codes_;
 };
 
-TEST_F(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBack) {
+TEST_P(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBack) {
+    StartServer();
     ASSERT_TRUE(server_.Listen());
-    device_.Prepare();  // as the program does after its first paint
-    const std::string wav = TestMedia::Get().Path("tone.wav");
-    // One play to its end; the server must have carried it.
-    auto playsThrough = [&] {
-        codes_.clear();
-        const std::uint16_t id = device_.Open(wav, "");
-        if (id == 0) return false;
-        device_.Play(id);
-        const bool heard = QTest::qWaitFor([&] { return server_.Streams() == 1; }, 5000);
-        const bool ended = QTest::qWaitFor([&] { return !codes_.empty(); }, 10000);
-        device_.Close(id);
-        return heard && ended && codes_ == std::vector<NotifyCode>{NotifyCode::Successful};
-    };
-
+    const int clients = server_.Clients();
+    // What the warm-up does for the output (after the first paint, on a thread of its own).
+    GstAudioOutput::Current()->Prepare();
     // The warm-up leaves a connection open for the first track; the server goes away
-    // before that track, and the track must still play. The warm-up first tries the output
-    // on a connection of its own that closes again: the server goes away only once that
-    // trial is long over, or the process would settle on another output.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() >= 1; }, 10000));
-    QTest::qWait(2000);
-    ASSERT_GE(server_.Clients(), 1);
-    // The warm-up writes into a stream that stays corked: the sink never ran.
-    EXPECT_EQ(server_.SinkChanges(), 0) << "the warm-up started a stream";
+    // before that track, and the track must still play.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() > clients; }, 10000));
+    QTest::qWait(1000);  // the warm-up's write into its corked stream
+    // PulseAudio reports the sink's state changes, so the write into a corked stream must
+    // have left it idle.
+    if (server_.Kind() == SoundServerKind::PulseAudio)
+        EXPECT_EQ(server_.SinkChanges(), 0) << "the warm-up started a stream";
     server_.Stop();
-    ASSERT_TRUE(server_.Start());
-    ASSERT_TRUE(playsThrough()) << "no first play after the sound server came back";
+    StartServer();
+    ASSERT_TRUE(PlaysThrough("tone.wav")) << "no first play after the sound server came back";
 
     server_.Stop();
-    QTest::qWait(1000);  // closed tracks are let go of in the meantime
-    ASSERT_TRUE(server_.Start());
-    EXPECT_TRUE(playsThrough()) << "no play after the sound server came back";
+    StartServer();
+    EXPECT_TRUE(PlaysThrough("tone.wav")) << "no play after the sound server came back";
+}
+
+// The output's buffer leaves the server tens of milliseconds to run its device at: at its
+// minimum it would wake thousands of times a second, for every application on the desktop.
+TEST_P(SoundServerTest, ServerRunsAtASaneLatencyWhileATrackPlays) {
+    StartServer();
+    const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
+    ASSERT_NE(id, 0);
+    device_.Play(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
+    long latency = -1;
+    // The server settles its latency a moment after the stream starts.
+    QTest::qWaitFor([&] { return (latency = server_.SinkLatencyUs()) >= 10000; }, 2000);
+    EXPECT_GE(latency, 10000);
+    EXPECT_LE(latency, 200000);
+    device_.Close(id);
 }
 
 // A closed track falls silent at once, though its stream is let go of only a moment later.
-TEST_F(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
+TEST_P(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
+    StartServer();
     const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
     ASSERT_NE(id, 0);
     device_.Play(id);
@@ -177,9 +108,11 @@ TEST_F(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Streams() == 0; }, 5000));
 }
 
-// Each kind negotiates its decoded format with the server's sink, which takes it as it is:
-// no conversion in the player.
-TEST_F(SoundServerTest, EachKindPlaysInItsDecodedFormat) {
+// Each kind negotiates its decoded format with the server's sink, which takes it as it is
+// (no conversion in the player); pause corks the stream, a seek and a resume play on, and
+// the next track takes over.
+TEST_P(SoundServerTest, EachKindPlaysPausesSeeksAndGivesWayToTheNext) {
+    StartServer();
     const struct {
         const char* file;
         const char* format;
@@ -198,11 +131,52 @@ TEST_F(SoundServerTest, EachKindPlaysInItsDecodedFormat) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !(format = server_.StreamFormat()).isEmpty() || !codes_.empty(); }, 5000));
         EXPECT_EQ(format.toStdString(), kind.format);
-        EXPECT_TRUE(codes_.empty()) << "the track ended before the server played it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
+
+        device_.Pause(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 0; }, 5000))
+            << "pause left the stream running";
+        device_.Seek(id, 2000);
+        device_.Play(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000))
+            << "no sound after the seek";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return device_.Position(id) > 2100; }, 5000))
+            << "the position did not move on from the seek";
+        EXPECT_EQ(codes_, std::vector<NotifyCode>{NotifyCode::Aborted});
         device_.Close(id);
         // The closed track's stream is let go of before the next one is looked at.
         EXPECT_TRUE(QTest::qWaitFor([&] { return server_.Streams() == 0; }, 5000));
     }
 }
+
+// The server is killed and started again while a track plays: the track reports its end
+// as a failure, and the next open plays at once.
+TEST_P(SoundServerTest, ServerRestartedMidTrackLeavesTheNextTrackPlaying) {
+    StartServer();
+    const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
+    ASSERT_NE(id, 0);
+    device_.Play(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
+    server_.Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !codes_.empty(); }, 5000));
+    StartServer();
+    device_.Close(id);
+    EXPECT_TRUE(PlaysThrough("xing.mp3")) << "no play after a restart mid-track";
+    EXPECT_TRUE(PlaysThrough("tone.ogg"));
+}
+
+// No server while the player starts: tracks play silently meanwhile, and once a server
+// starts, the next track is heard on it.
+TEST_P(SoundServerTest, ServerThatStartsAfterThePlayerIsUsed) {
+    const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
+    ASSERT_NE(id, 0) << "nothing plays without a server";
+    device_.Close(id);
+    StartServer();
+    EXPECT_TRUE(PlaysThrough("tone.wav")) << "the server that came later was not used";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundServerTest,
+                         ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire),
+                         [](const auto& info) { return TestSoundServer::Name(info.param); });
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The desktop's sound server through the PulseAudio protocol, which PipeWire's pulse server
+// speaks too (platform/ sources only). Everything the media layer knows of that server
+// lives here.
+#include <mutex>
+
+#include "GstAudioOutput.h"
+#include "GstRef.h"
+
+class GstPulseOutput : public GstAudioOutput {
+  public:
+    // Whether a server's socket is there to connect to; cheap (no connection). Any thread.
+    static bool ServerListening();
+    // A server output when one answers now (connects once to find out); null otherwise.
+    static std::shared_ptr<GstPulseOutput> Connect();
+
+    ~GstPulseOutput() override;
+    GstElement* NewSink() const override;
+    void Prepare() override;
+    void TrackOpened() override;
+
+  private:
+    GstPulseOutput() = default;
+    // Lets go of the warm-up's connection, now or by the reaper a moment later.
+    void DropHeld(bool now);
+
+    std::mutex mutex_;
+    // The warm-up's output, in READY: connected to the server without a stream until the
+    // first track has opened, so that track finds the connection made.
+    ElementRef held_;
+};

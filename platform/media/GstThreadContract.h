@@ -1,0 +1,43 @@
+#pragma once
+// The threads of the GStreamer half of the media device, and what each callback that
+// GStreamer runs on one of its own threads may touch. Every such callback in platform/media
+// is listed here; a new one is added here before it is connected.
+//
+// Threads
+// - UI thread: every MediaChannel call (GstChannel), the queued bus messages, closing a
+//   channel. The only thread that reads or changes a channel's fields.
+// - warm-up thread (GstBackend::WarmUpInBackground): starts GStreamer, lists the factories,
+//   decodes a few mp3 frames, prepares the audio output. Joined by the device as it goes
+//   (GstBackend::WaitForWarmUp).
+// - reaper thread (GstReaper): sets closed pipelines to NULL and drops their last
+//   references, half a second after they close. Never a streaming thread.
+// - streaming threads: GStreamer's own (a source's task, decodebin's queues, a sink's
+//   ring buffer). They run every callback below except where noted.
+//
+// Callbacks on streaming threads, and what they may touch
+// - Bus sync handler, GstChannel::BusLink::OnSyncMessage (any posting thread): the
+//   shared BusLink under its mutex only; for end, error, clock-lost and state-request
+//   messages it queues a call to the UI thread and passes the message on. It never touches
+//   the channel and never drops an element's last reference. The bus keeps the link alive
+//   until the handler's last call has returned (BusLink::Delete, its destroy notify, runs
+//   on the thread that replaces the handler or finalises the bus).
+// - decodebin "pad-added" (GstDecodePipeline OnPadAdded): links the first audio pad to the
+//   converter's input; nothing else.
+// - decodebin "no-more-pads" (OnNoMorePads): posts an error when no audio stream linked.
+// - decodebin "autoplug-factories" (GstFactoryCache OnAutoplugFactories): the process's
+//   factory lists, under their own mutex.
+// - decodebin "element-added" (GstSeekTrim OnElementAdded): adds the trim probe to a newly
+//   plugged Vorbis or Opus decoder's input.
+// - pipeline "deep-element-added" (GstSoundBank OnElementAdded): sets the synthesiser's
+//   sound bank property on the element being added, before it starts.
+// - pad probes:
+//   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
+//   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
+//   - GstPulseOutput AnswerFormatQuery: read-only caps owned by the probe.
+//   - GstPulseOutput SilenceWriter::OnData (warm-up pipeline): the writer, under its mutex.
+// - weak reference ReturnFreedHeap (GstChannel): runs where the pipeline's last reference
+//   goes (the reaper thread); touches nothing but the allocator.
+//
+// Rules for all of them: no Qt object but QMetaObject::invokeMethod with a queued call; no
+// channel or device state; no blocking on the UI thread; no state change of their own
+// pipeline (that deadlocks on the stream lock they hold).
