@@ -32,7 +32,6 @@ class SoundServerTest : public ::testing::TestWithParam<SoundServerKind> {
         device_.SetNotifyHandler(
             [this](std::uint16_t, NotifyCode code) { codes_.push_back(code); });
     }
-    void StartServer() { ASSERT_TRUE(server_.Start()) << "the sound server did not start"; }
 
     // Opens and plays file to its end; true when the server carried it and it ended well.
     bool PlaysThrough(const char* file) {
@@ -53,7 +52,7 @@ class SoundServerTest : public ::testing::TestWithParam<SoundServerKind> {
 };
 
 TEST_P(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBack) {
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     ASSERT_TRUE(server_.Listen());
     const int clients = server_.Clients();
     // What the warm-up does for the output (after the first paint, on a thread of its own).
@@ -64,28 +63,30 @@ TEST_P(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBa
     QTest::qWait(1000);  // the warm-up's write into its corked stream
     // PulseAudio reports the sink's state changes, so the write into a corked stream must
     // have left it idle.
-    if (server_.Kind() == SoundServerKind::PulseAudio)
+    if (server_.Kind() == SoundServerKind::PulseAudio) {
         EXPECT_EQ(server_.SinkChanges(), 0) << "the warm-up started a stream";
+    }
     server_.Stop();
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     ASSERT_TRUE(PlaysThrough("tone.wav")) << "no first play after the sound server came back";
 
     server_.Stop();
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     EXPECT_TRUE(PlaysThrough("tone.wav")) << "no play after the sound server came back";
 }
 
 // The output's buffer leaves the server tens of milliseconds to run its device at: at its
 // minimum it would wake thousands of times a second, for every application on the desktop.
 TEST_P(SoundServerTest, ServerRunsAtASaneLatencyWhileATrackPlays) {
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
     ASSERT_NE(id, 0);
     device_.Play(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
     long latency = -1;
     // The server settles its latency a moment after the stream starts.
-    QTest::qWaitFor([&] { return (latency = server_.SinkLatencyUs()) >= 10000; }, 2000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (latency = server_.SinkLatencyUs()) >= 10000; }, 2000));
     EXPECT_GE(latency, 10000);
     EXPECT_LE(latency, 200000);
     device_.Close(id);
@@ -93,7 +94,7 @@ TEST_P(SoundServerTest, ServerRunsAtASaneLatencyWhileATrackPlays) {
 
 // A closed track falls silent at once, though its stream is let go of only a moment later.
 TEST_P(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
     ASSERT_NE(id, 0);
     device_.Play(id);
@@ -112,7 +113,7 @@ TEST_P(SoundServerTest, ClosedTrackFallsSilentAtOnce) {
 // (no conversion in the player); pause corks the stream, a seek and a resume play on, and
 // the next track takes over.
 TEST_P(SoundServerTest, EachKindPlaysPausesSeeksAndGivesWayToTheNext) {
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     const struct {
         const char* file;
         const char* format;
@@ -142,6 +143,8 @@ TEST_P(SoundServerTest, EachKindPlaysPausesSeeksAndGivesWayToTheNext) {
             << "no sound after the seek";
         EXPECT_TRUE(QTest::qWaitFor([&] { return device_.Position(id) > 2100; }, 5000))
             << "the position did not move on from the seek";
+        // The seek ended the first play (the notice is queued).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !codes_.empty(); }, 2000));
         EXPECT_EQ(codes_, std::vector<NotifyCode>{NotifyCode::Aborted});
         device_.Close(id);
         // The closed track's stream is let go of before the next one is looked at.
@@ -152,14 +155,14 @@ TEST_P(SoundServerTest, EachKindPlaysPausesSeeksAndGivesWayToTheNext) {
 // The server is killed and started again while a track plays: the track reports its end
 // as a failure, and the next open plays at once.
 TEST_P(SoundServerTest, ServerRestartedMidTrackLeavesTheNextTrackPlaying) {
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
     ASSERT_NE(id, 0);
     device_.Play(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.RunningStreams() == 1; }, 5000));
     server_.Stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !codes_.empty(); }, 5000));
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     device_.Close(id);
     EXPECT_TRUE(PlaysThrough("xing.mp3")) << "no play after a restart mid-track";
     EXPECT_TRUE(PlaysThrough("tone.ogg"));
@@ -171,12 +174,12 @@ TEST_P(SoundServerTest, ServerThatStartsAfterThePlayerIsUsed) {
     const std::uint16_t id = device_.Open(TestMedia::Get().Path("tone.wav"), "");
     ASSERT_NE(id, 0) << "nothing plays without a server";
     device_.Close(id);
-    StartServer();
+    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
     EXPECT_TRUE(PlaysThrough("tone.wav")) << "the server that came later was not used";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SoundServerTest,
                          ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire),
-                         [](const auto& info) { return TestSoundServer::Name(info.param); });
+                         [](const auto& server) { return TestSoundServer::Name(server.param); });
 
 }  // namespace

@@ -108,13 +108,27 @@ bool TestSoundServer::Start() {
             !Launch("wireplumber", {}) || !Launch("pipewire-pulse", {}))
             return false;
     }
-    // Answering, and with the null sink in place.
+    // Answering, with the null sink in place and, on PipeWire, the session manager done
+    // setting up: it makes the sink the default, and streams before that may find no way
+    // to the sink.
     return QTest::qWaitFor(
         [&] {
+            const auto info = Pactl({"info"});
             const auto sinks = Pactl({"list", "short", "sinks"});
-            return sinks && sinks->contains("test");
+            return info && sinks && sinks->contains("test") &&
+                   (kind_ == SoundServerKind::PulseAudio || info->contains("Default Sink: test"));
         },
-        15000);
+        30000);
+}
+
+QString TestSoundServer::Logs() const {
+    QString logs;
+    for (const QString& name : QDir(folder_).entryList({"*.log"})) {
+        QFile log(folder_ + "/" + name);
+        if (log.open(QIODevice::ReadOnly))
+            logs += "== " + name + "\n" + QString::fromUtf8(log.readAll().right(1500)) + "\n";
+    }
+    return logs;
 }
 
 void TestSoundServer::Stop() {

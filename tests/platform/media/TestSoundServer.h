@@ -24,6 +24,8 @@ class TestSoundServer {
 
     // Starts the server; true once it answers.
     bool Start();
+    // The end of what the server's programs logged, for a failure's message.
+    QString Logs() const;
     // Ends the server the hard way, as a crash or a restart by the session does.
     void Stop();
 
