@@ -8,7 +8,8 @@
 # PipeWire with its pulse server (figures keyed "pipewire:..."). CPU figures count the
 # sound server's CPU (and the X server's) beside the player's.
 # BENCH_PROCESS_ONLY=1 runs only the whole-process part; STARTUP_RUNS, CPU_RUNS,
-# CPU_SECONDS and SOUND_RUNS set how many runs each takes.
+# CPU_SECONDS and SOUND_RUNS set how many runs each takes; BENCH_NO_BUILD=1 uses
+# $BENCH_BUILD as it is.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -293,11 +294,13 @@ if [ "${1:-}" = "--process-figures" ]; then
 fi
 
 cd "$ROOT"
-echo "== building $BUILD (Release)"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
-  -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_gst_module tw_companion \
-  bench_playlists bench_playback bench_report bench_sound bench_floor
+if [ -z "${BENCH_NO_BUILD:-}" ]; then
+  echo "== building $BUILD (Release)"
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_BENCH=ON \
+    -DTW_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target tunewick tw_gst_module tw_companion \
+    bench_playlists bench_playback bench_report bench_sound bench_floor
+fi
 
 WORK="$(mktemp -d /tmp/tunewick-bench.XXXXXX)"
 SERVER_PIDS=()

@@ -29,3 +29,31 @@ TEST(WarmUpExit, TerminationAtAnyMomentOfTheWarmUpExitsZeroWithTheConfigurationW
 }
 
 }  // namespace
+
+// A machine with no sound server and no sound card: one line says so, and the sound
+// libraries' complaints about missing devices stay out of the terminal.
+TEST(WarmUpExit, NoAudioOutputIsOneLine) {
+    PlayerHome home;
+    home.Env().remove("TUNEWICK_AUDIO_OUTPUT");
+    home.Env().insert("PULSE_SERVER", "unix:" + home.Path("runtime/no-server"));
+    QFile cards("/proc/asound/cards");
+    if (cards.open(QIODevice::ReadOnly) && !cards.readLine().contains("no soundcards"))
+        GTEST_SKIP() << "this machine has a sound card";
+    QProcess player;
+    home.Start(player, "tunewick", {});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    // The warm-up chooses the output a moment after the window shows.
+    const QByteArray line = "tunewick: no audio output found; tracks play silently\n";
+    QByteArray err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += player.readAllStandardError();
+            return err.contains(line);
+        },
+        20000));
+    ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+    ASSERT_TRUE(EndsWithZero(player));
+    err += player.readAllStandardError();
+    EXPECT_EQ(err.count(line), 1) << err.data();
+    EXPECT_FALSE(err.contains("ALSA lib") || err.contains("AL lib")) << err.data();
+}
