@@ -29,11 +29,14 @@ class AccessibilityFormTest : public FormFixture {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // Past the opening reveal, which masks what it has not shown yet.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->mask().isEmpty(); }, 3000));
     }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
     QImage Render() const {
         QImage img(form->size(), QImage::Format_RGB32);
+        img.fill(Qt::magenta);
         form->render(&img);
         return img;
     }
@@ -96,29 +99,31 @@ TEST_F(AccessibilityFormTest, TreeNamesEveryControlWithRoleDescriptionAndActions
                 form->Vol_Med->isChecked())
         << "the volume menu follows a value set by assistive technology";
 
-    AddTracks(3);
+    const auto paths = AddTracks(3);
     QAccessibleInterface* list = Of(form->MP3_List);
     ASSERT_EQ(list->childCount(), 3);
-    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "t1.mp3");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name),
+              QString::fromStdString(TrackDisplayName(paths[1])));
     EXPECT_EQ(list->child(1)->role(), QAccessible::ListItem);
 }
 
 TEST_F(AccessibilityFormTest, PressActionPlaysAndNamesFollowTheGlyphAndTheTrack) {
-    AddTracks(3);
+    const auto paths = AddTracks(3);
+    auto shown = [&](int row) { return QString::fromStdString(TrackDisplayName(paths[row])); };
     QAccessibleInterface* play = Of(form->BtnPlay);
     play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     Pump();
     ASSERT_EQ(Mode(), ModePlaying);
     EXPECT_EQ(play->text(QAccessible::Name), "Pause");
     QAccessibleInterface* title = Of(form->TitleLabel);
-    EXPECT_EQ(title->text(QAccessible::Name), "t0.mp3, 1:00");
+    EXPECT_EQ(title->text(QAccessible::Name), shown(0) + ", 1:00");
     QAccessibleInterface* list = Of(form->MP3_List);
     EXPECT_EQ(list->child(0)->text(QAccessible::Description), "Playing");
     EXPECT_EQ(list->child(1)->text(QAccessible::Description), "");
 
     Of(form->BtnNext)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     Pump();
-    EXPECT_TRUE(title->text(QAccessible::Name).startsWith("t1.mp3, "));
+    EXPECT_TRUE(title->text(QAccessible::Name).startsWith(shown(1) + ", "));
     EXPECT_EQ(list->child(1)->text(QAccessible::Description), "Playing");
     EXPECT_EQ(list->child(0)->text(QAccessible::Description), "");
 

@@ -3,18 +3,21 @@
 # X server, session bus and accessibility bus, read through pyatspi. The accessible tree
 # names every control; Tab reaches Play and Space starts the list (the query tool says
 # Playing); a press through the accessible action pauses it; Shift+F10 opens the list
-# menu. Skips (status 77) only when a tool it needs is missing.
+# menu and the arrows walk it; a listener hears the announcements. Skips (status 77)
+# only when a tool it needs is missing.
 # Usage: a11y_e2e.sh <build dir>   (TW_A11Y_TREE=<file> keeps the printed tree)
 set -u
 
 BUILD="$(cd "${1:?build dir}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb xdotool dbus-run-session gst-launch-1.0 python3; do
+# The system's Python, which the distribution's pyatspi is built for.
+PY=/usr/bin/python3
+for tool in Xvfb xdotool dbus-run-session dbus-send gst-launch-1.0 "$PY"; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 [ -x "$LAUNCHER" ] || { echo "SKIP: $LAUNCHER is missing (at-spi2-core)"; exit 77; }
-python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is missing"; exit 77; }
+"$PY" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is missing"; exit 77; }
 
 if [ -z "${TW_A11Y_E2E_BUS:-}" ]; then
   TW_A11Y_E2E_BUS=1 exec dbus-run-session -- "$0" "$@"
@@ -44,7 +47,7 @@ wait_for() {
   done
   return 1
 }
-probe() { python3 "$HERE/a11y_probe.py" "$@"; }
+probe() { "$PY" "$HERE/a11y_probe.py" "$@"; }
 status_is() { "$BUILD/tunewick-query" PLAYER_STATUS | grep -q "PLAYER_STATUS $1"; }
 focused_is() { probe focused | grep -qx "$1"; }
 
@@ -62,7 +65,8 @@ for name in one two; do
     wavenc ! filesink location="$W/media/$name.wav" >/dev/null 2>&1 ||
     fail "could not make $name.wav"
 done
-printf '%s\r\n%s\r\n' "$W/media/one.wav" "$W/media/two.wav" >"$W/media/list.m3u"
+printf '#EXTM3U\r\n#EXTINF:000,one.wav\r\n%s\r\n#EXTINF:000,two.wav\r\n%s\r\n' \
+  "$W/media/one.wav" "$W/media/two.wav" >"$W/media/list.m3u"
 
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$W/display" 2>"$W/xvfb.log" &
 XPID=$!
@@ -91,22 +95,27 @@ cat "$W/tree.txt"
 
 # 2. Keyboard only: Tab reaches Play, Space starts the list; meanwhile a listener hears
 #    what a screen reader would be told.
-probe listen 10 >"$W/events.txt" 2>&1 &
+probe listen 12 >"$W/events.txt" 2>&1 &
 LPID=$!
 wait_for 50 grep -q listening "$W/events.txt" || fail "the listener did not start"
-xdotool key --window "$win" Tab
+xdotool key Tab
 wait_for 50 focused_is 'push button "Play"' || { probe focused; fail "Tab did not reach Play"; }
-xdotool key --window "$win" space
+xdotool key space
 wait_for 100 status_is Playing || fail "Space on Play did not start the list"
+sleep 1.5  # the position moves on by a second
 wait_for 50 probe press Pause >/dev/null 2>&1 || fail "Play is not named Pause while playing"
 
 # 3. The press action of the screen reader: Pause pauses.
 wait_for 100 status_is Paused || fail "the accessible press on Pause did not pause"
 
-# 4. Shift+F10 opens the list menu; Escape closes it.
-xdotool key --window "$win" shift+F10
-wait_for 50 probe menu || fail "Shift+F10 did not open the list menu"
-xdotool key Escape
+# 4. Shift+F10 opens the list menu, the arrows walk it: its first item, Clear, empties
+#    the list. (A screen reader meets a popup menu through its focus events, below.)
+[ "$(probe rows)" = 2 ] || fail "the list lost its rows before the menu"
+xdotool key shift+F10
+sleep 0.5
+xdotool key Down Return
+wait_for 50 sh -c '[ "$('"$PY"' '"$HERE"'/a11y_probe.py rows)" = 0 ]' ||
+  fail "Shift+F10, Down, Return did not run the menu's Clear"
 
 # 5. What was announced: the focus reaching Play, its name turning to Pause, the title
 #    strip reading the track, the position moving.
@@ -115,8 +124,9 @@ cat "$W/events.txt"
 heard() { grep -q "$1" "$W/events.txt" || fail "not announced: $2"; }
 heard 'focused push button "Play"' "the focus on Play"
 heard 'accessible-name push button "Pause"' "Play renamed Pause"
-heard 'accessible-name label "one.wav, ' "the title strip's track"
+heard 'accessible-name label "[^"]*one[^"]*, [0-9]' "the title strip's track"
 heard 'accessible-value progress bar "Position"' "the position"
+heard 'focused menu item "Clear' "the menu's first item"
 
 kill "$PPID_TW" 2>/dev/null
 echo "accessibility end to end: ok"

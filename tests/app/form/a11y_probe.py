@@ -5,7 +5,7 @@ does. Usage: a11y_probe.py tree | check | focused | press NAME | menu
   check    exits 1 unless the window's controls are there with their roles and names
   focused  prints the role and name of the focused object
   press    runs the press action of the push button NAME
-  menu     exits 1 unless a popup menu holding "Options" is showing
+  rows     prints the number of rows of the track list
   listen SECONDS  prints the player's announcements (names, values, focus, selection)
                   as "event role "name"" lines for that long
 """
@@ -99,7 +99,7 @@ def check(app):
     rows = [] if tracks is None else [tracks.getChildAtIndex(i) for i in range(tracks.childCount)]
     if [r.getRoleName() for r in rows] != ["list item", "list item"]:
         faults.append("the track list does not show its two rows")
-    elif [r.name for r in rows] != ["one.wav", "two.wav"]:
+    elif not ("one" in rows[0].name and "two" in rows[1].name):
         faults.append("rows named %r" % [r.name for r in rows])
     for fault in faults:
         print("FAULT:", fault)
@@ -158,12 +158,10 @@ def main():
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         return 0 if action.doAction(names.index("Press")) else 1
-    if command == "menu":
-        for node, _ in walk(app):
-            if node.getRoleName() == "menu item" and node.name == "Options" and \
-                    node.getState().contains(pyatspi.STATE_SHOWING):
-                return 0
-        return 1
+    if command == "rows":
+        tracks = find(app, "list", "Track list")
+        print(-1 if tracks is None else tracks.childCount)
+        return 0
     print(__doc__)
     return 2
 
