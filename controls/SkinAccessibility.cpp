@@ -7,6 +7,7 @@
 #include "TAccessibleLabelAccessible.h"
 #include "TSkinButton.h"
 #include "TSkinButtonAccessible.h"
+#include "TSkinHint.h"
 #include "TSkinListBox.h"
 #include "TSkinListBoxAccessible.h"
 #include "TSkinProgressBar.h"
@@ -23,6 +24,8 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
     if (auto* list = qobject_cast<TSkinListBox*>(object)) return new TSkinListBoxAccessible(list);
     if (auto* label = qobject_cast<TAccessibleLabel*>(object))
         return new TAccessibleLabelAccessible(label);
+    if (auto* hint = qobject_cast<TSkinHint*>(object))
+        return new QAccessibleWidget(hint, QAccessible::ToolTip);
     // A window of plain widgets (the main form) is a window, named by its title; asked
     // only once the class chain has reached QWidget, so richer widgets keep their own.
     auto* widget = static_cast<QWidget*>(object);

@@ -5,8 +5,8 @@
 class QAccessibleInterface;
 class QObject;
 
-// Answers for the skinned controls, the accessible label and plain top-level windows
-// (as windows); nullptr for everything else.
+// Answers for the skinned controls, the hint (a tool tip named by its text), the
+// accessible label and plain top-level windows (as windows); nullptr for everything else.
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object);
 // Installs the factory; installing it again changes nothing.
 void InstallSkinAccessibility();

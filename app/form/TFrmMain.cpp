@@ -201,8 +201,7 @@ void TFrmMain::SetUpAccessibility() {
     QWidget* order[] = {BtnPlay,  BtnStop, BtnPrev, BtnRewind, BtnFForward, BtnNext, Volume,
                         MP3_List, BtnAdd,  BtnRem,  BtnSave,   BtnLoad,     BtnExit, BtnMinimize};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    // The window itself holds the focus until Tab moves it: no control shows a focus
-    // frame before the keyboard asks for one.
+    // The window itself holds the focus at start, so the first Tab lands on Play.
     setFocus(Qt::OtherFocusReason);
 }
 

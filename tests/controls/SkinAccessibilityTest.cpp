@@ -14,6 +14,7 @@
 #include "SkinAccessibility.h"
 #include "TAccessibleLabel.h"
 #include "TSkinButton.h"
+#include "TSkinHint.h"
 #include "TSkinListBox.h"
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
@@ -354,5 +355,12 @@ TEST_F(SkinAccessibilityTest, LabelReadsItsProviderAndTakesNoInput) {
     text = "next.mp3, 2:00";
     EXPECT_EQ(a->text(QAccessible::Name), "next.mp3, 2:00");
     EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+TEST_F(SkinAccessibilityTest, HintIsAToolTipNamedByTheTextItShows) {
+    TSkinHint hint;
+    hint.ActivateHint(QRect(10, 10, 60, 12), "A row's full name");
+    QAccessibleInterface* a = Of(&hint);
+    EXPECT_EQ(a->role(), QAccessible::ToolTip);
+    EXPECT_EQ(a->text(QAccessible::Name), "A row's full name");
 }
 }  // namespace

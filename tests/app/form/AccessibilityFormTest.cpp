@@ -85,9 +85,10 @@ TEST_F(AccessibilityFormTest, TreeNamesEveryControlWithRoleDescriptionAndActions
         EXPECT_EQ(a->role(), c.role);
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
         EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description));
-        if (c.role == QAccessible::Button)
+        if (c.role == QAccessible::Button) {
             EXPECT_TRUE(a->actionInterface()->actionNames().contains(
                 QAccessibleActionInterface::pressAction()));
+        }
     }
     QAccessibleValueInterface* volume = Of(form->Volume)->valueInterface();
     EXPECT_EQ(volume->currentValue().toInt(), 3);

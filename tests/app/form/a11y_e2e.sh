@@ -95,7 +95,7 @@ cat "$W/tree.txt"
 
 # 2. Keyboard only: Tab reaches Play, Space starts the list; meanwhile a listener hears
 #    what a screen reader would be told.
-probe listen 12 >"$W/events.txt" 2>&1 &
+probe listen 120 >"$W/events.txt" 2>&1 &
 LPID=$!
 wait_for 50 grep -q listening "$W/events.txt" || fail "the listener did not start"
 xdotool key Tab
@@ -119,7 +119,10 @@ wait_for 50 sh -c '[ "$('"$PY"' '"$HERE"'/a11y_probe.py rows)" = 0 ]' ||
 
 # 5. What was announced: the focus reaching Play, its name turning to Pause, the title
 #    strip reading the track, the position moving.
-wait "$LPID"
+sleep 0.5
+kill "$LPID" 2>/dev/null
+wait "$LPID" 2>/dev/null
+LPID=""
 cat "$W/events.txt"
 heard() { grep -q "$1" "$W/events.txt" || fail "not announced: $2"; }
 heard 'focused push button "Play"' "the focus on Play"
