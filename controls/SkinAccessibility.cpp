@@ -14,6 +14,7 @@
 #include "TSkinProgressBarAccessible.h"
 #include "TSkinTrackBar.h"
 #include "TSkinTrackBarAccessible.h"
+#include "TWindowAccessible.h"
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -26,11 +27,12 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
         return new TAccessibleLabelAccessible(label);
     if (auto* hint = qobject_cast<TSkinHint*>(object))
         return new QAccessibleWidget(hint, QAccessible::ToolTip);
-    // A window of plain widgets (the main form) is a window, named by its title; asked
+    // A window of plain widgets (the main form) is a window, named by its title, read in
+    // the order the eye meets its controls; asked
     // only once the class chain has reached QWidget, so richer widgets keep their own.
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("QWidget") && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new TWindowAccessible(widget);
     return nullptr;
 }
 

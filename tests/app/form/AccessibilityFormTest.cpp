@@ -90,6 +90,17 @@ TEST_F(AccessibilityFormTest, TreeNamesEveryControlWithRoleDescriptionAndActions
                 QAccessibleActionInterface::pressAction()));
         }
     }
+    // The window reads its controls as the eye meets them, not in the order they were made.
+    const std::vector<QWidget*> reading = {
+        form->TitleLabel, form->Volume,   form->Progress,  form->BtnPlay,
+        form->BtnStop,    form->BtnPrev,  form->BtnRewind, form->BtnFForward,
+        form->BtnNext,    form->MP3_List, form->BtnAdd,    form->BtnRem,
+        form->BtnSave,    form->BtnLoad,  form->BtnExit,   form->BtnMinimize};
+    ASSERT_EQ(window->childCount(), int(reading.size()));
+    for (int i = 0; i < window->childCount(); ++i) {
+        EXPECT_EQ(window->child(i)->object(), reading[std::size_t(i)]) << i;
+        EXPECT_EQ(window->indexOfChild(window->child(i)), i);
+    }
     QAccessibleValueInterface* volume = Of(form->Volume)->valueInterface();
     EXPECT_EQ(volume->currentValue().toInt(), 3);
     EXPECT_EQ(volume->minimumValue().toInt(), 0);
