@@ -131,5 +131,10 @@ heard 'accessible-name label "[^"]*one[^"]*, [0-9]' "the title strip's track"
 heard 'accessible-value progress bar "Position"' "the position"
 heard 'focused menu item "Clear' "the menu's first item"
 
+# 6. A screen reader's objects go quietly: the player ends with status 0.
 kill "$PPID_TW" 2>/dev/null
+wait "$PPID_TW"
+status=$?
+PPID_TW=""
+[ "$status" -eq 0 ] || fail "the player ended with status $status"
 echo "accessibility end to end: ok"
