@@ -5,6 +5,7 @@
 // it was once the focus is on no control.
 #include <QAccessible>
 #include <QDir>
+#include <QVariantAnimation>
 #include <vector>
 
 #include "FocusFrame.h"
@@ -29,8 +30,13 @@ class AccessibilityFormTest : public FormFixture {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        // Past the opening reveal, which masks what it has not shown yet.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->mask().isEmpty(); }, 3000));
+        // Past the opening reveal (an animation that masks what it has not shown yet and
+        // goes once it is done).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return form->findChildren<QVariantAnimation*>().isEmpty() && form->mask().isEmpty();
+            },
+            5000));
     }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     void Tab() { QTest::keyClick(Focused(), Qt::Key_Tab); }
