@@ -1,5 +1,9 @@
 #include "TSkinButton.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
+
+#include "FocusFrame.h"
 #include "SkinGradient.h"
 
 namespace {
@@ -46,6 +50,9 @@ void TSkinButton::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Invalidate();
+    // The accessible name follows the caption (a play glyph reads "Play", a pause "Pause").
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TSkinButton::SetFont(const TFont& font) {
@@ -75,6 +82,22 @@ void TSkinButton::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, 
 void TSkinButton::Click() {
     SetState(vsNormal);
     if (OnClick) OnClick();
+}
+
+void TSkinButton::Press() {
+    Click();
+}
+
+void TSkinButton::keyPressEvent(QKeyEvent* e) {
+    const bool pressKey =
+        e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!pressKey || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        Control::keyPressEvent(e);
+        return;
+    }
+    // A held key presses once.
+    if (!e->isAutoRepeat()) Press();
+    e->accept();
 }
 
 void TSkinButton::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
@@ -117,4 +140,7 @@ void TSkinButton::Paint() {
     canvas.BrushClear = true;
     canvas.PenColor = border;
     canvas.Rectangle({0, 0, w, h});
+    if (ShowsFocus())
+        DrawFocusFrame(canvas, {3, 3, w - 3, h - 3},
+                       FocusFrameColor({ColorFocusRect(), border, text}, {face, grad}));
 }

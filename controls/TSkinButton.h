@@ -60,6 +60,10 @@ class TSkinButton : public Control {
 
     std::function<void()> OnClick;
 
+    // Presses the button as a click does (Space and Return on the focused button, and
+    // assistive technology).
+    void Press();
+
     VisualState State() const { return state_; }
     bool MouseHeld() const { return mouseHeld_; }
 
@@ -71,6 +75,7 @@ class TSkinButton : public Control {
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) override;
     void Click() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void SetState(VisualState state);

@@ -38,6 +38,7 @@ QRect TSkinHint::CalcHintRect(const QString& text) {
 
 void TSkinHint::ActivateHint(QRect screenRect, const QString& text) {
     caption_ = text;
+    setAccessibleName(text);  // a screen reader reads the hint it shows
     const int width = screenRect.width() + kExtraWidth;
     const int height = screenRect.height() + kExtraHeight;
     int left = screenRect.left();

@@ -1,9 +1,11 @@
 #include "TSkinListBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "FocusFrame.h"
 #include "TTickTimer.h"
 
 namespace {
@@ -59,6 +61,19 @@ void TSkinListBox::SetItems(QStringList& source) {
 }
 
 void TSkinListBox::ItemsChanged() {
+    // Assistive technology re-reads the rows once the changes of this turn are made (a
+    // playlist adds its rows one by one).
+    if (QAccessible::isActive() && !reorderPending_) {
+        reorderPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                reorderPending_ = false;
+                QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&reorder);
+            },
+            Qt::QueuedConnection);
+    }
     if (!isEnabled()) return;
     selection_.clear();
     Invalidate();
@@ -147,6 +162,7 @@ void TSkinListBox::SetItemIndex(int index) {
         selection_.insert(index);
     }
     Invalidate();
+    AnnounceChosen();
 }
 
 void TSkinListBox::SelectItem(int index, bool selected) {
@@ -172,6 +188,32 @@ void TSkinListBox::ScrollIntoView(int index) {
 
 void TSkinListBox::ToggleMark(int index) {
     if (!selection_.erase(index)) selection_.insert(index);
+}
+
+int TSkinListBox::FocusRow() const {
+    const int count = items_.Count();
+    if (itemIndex_ >= 0 && itemIndex_ < count && itemIndex_ >= topIndex_ &&
+        itemIndex_ < topIndex_ + visibleRows_)
+        return itemIndex_;
+    return topIndex_ < count && visibleRows_ > 0 ? topIndex_ : -1;
+}
+
+TRect TSkinListBox::ItemRect(int index) const {
+    const int slot = index - topIndex_;
+    if (index < 0 || slot < 0 || slot >= int(rows_.size())) return {};
+    return rows_[std::size_t(slot)];
+}
+
+void TSkinListBox::AnnounceChosen() {
+    if (itemIndex_ < 0 || itemIndex_ >= items_.Count()) return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(itemIndex_);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(itemIndex_);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 int TSkinListBox::ItemAtPos(QPoint p) const {
@@ -245,6 +287,20 @@ void TSkinListBox::Paint() {
         canvas.BrushClear = brushClear;
         ++i;
     }
+    if (ShowsFocus()) PaintFocusFrame(canvas);
+}
+
+void TSkinListBox::PaintFocusFrame(Canvas& canvas) {
+    const TColor color = FocusFrameColor({colorBorder_, colorArrow_}, {colorItemsRect_});
+    const int row = FocusRow();
+    if (row < 0) {
+        // No row to stand on: the frame lines the list just inside its border.
+        DrawFocusFrame(canvas, {1, 1, width() - 1, height() - 1}, color);
+        return;
+    }
+    // Around the row, in the gap that parts it from its neighbours and the border.
+    const TRect r = ItemRect(row);
+    DrawFocusFrame(canvas, {r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, color);
 }
 
 void TSkinListBox::PaintStrips(Canvas& canvas) {
@@ -296,6 +352,7 @@ void TSkinListBox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods,
             itemIndex_ = index;
             setFocus(Qt::MouseFocusReason);
             Invalidate();
+            AnnounceChosen();
             return;
         }
     }
@@ -387,6 +444,24 @@ bool TSkinListBox::MouseWheel(Qt::KeyboardModifiers, int delta, int, int) {
 
 void TSkinListBox::KeyDown(int& key, Qt::KeyboardModifiers mods) {
     const int count = items_.Count();
+    // A key that is not a character shows where the keyboard is, however the focus came.
+    if (key < Qt::Key_Space || key > Qt::Key_AsciiTilde) ShowFocusCue();
+    // With Ctrl the arrows and Home/End move the chosen row; plain keys only scroll.
+    if ((mods & Qt::ControlModifier) && count > 0) {
+        // From a chosen row out of view the first step chooses the row the frame is on.
+        const int from = std::max(FocusRow(), 0);
+        const int step = FocusRow() == itemIndex_ ? 1 : 0;
+        int to = -1;
+        if (key == Qt::Key_Up) to = std::max(0, from - step);
+        if (key == Qt::Key_Down) to = std::min(count - 1, from + step);
+        if (key == Qt::Key_Home) to = 0;
+        if (key == Qt::Key_End) to = count - 1;
+        if (to >= 0) {
+            SetItemIndex(to);
+            key = 0;
+            return;
+        }
+    }
     switch (key) {
         case Qt::Key_PageUp:
             topIndex_ = std::max(0, topIndex_ - visibleRows_);

@@ -72,6 +72,15 @@ class TSkinListBox : public Control {
     // Scrolls `index` into view and sets or clears its mark; ItemIndex stays.
     void SelectItem(int index, bool selected);
     bool IsSelected(int index) const { return selection_.count(index) != 0; }
+    // The row the keyboard stands on: the chosen row while it is in view, else the first
+    // row in view; -1 with no row in view.
+    int FocusRow() const;
+    // The slot of an item in view; empty for one out of view.
+    TRect ItemRect(int index) const;
+    // What assistive technology says of a row besides its text (the form tells which row
+    // plays); none when unset.
+    std::function<QString(int index)> ItemDescription;
+
     // Item under a client point (TopIndex + slot), -1 on no slot or an empty list; not
     // checked against the item count.
     int ItemAtPos(QPoint p) const;
@@ -122,6 +131,9 @@ class TSkinListBox : public Control {
     void WheelNotch(bool down);
     void DrawArrow(Canvas& canvas, const std::vector<QPoint>& triangle, bool live);
     void PaintStrips(Canvas& canvas);
+    void PaintFocusFrame(Canvas& canvas);
+    // Tells assistive technology which row is chosen (and focused, with the focus here).
+    void AnnounceChosen();
 
     TStrings items_;
     int itemHeight_ = 17;
@@ -143,6 +155,7 @@ class TSkinListBox : public Control {
     Direction repeatDirection_ = Direction::Down;
     int wheelRemainder_ = 0;  // wheel delta short of a whole notch
     bool resizing_ = false;
+    bool reorderPending_ = false;  // a row change awaits its announcement
 
     static inline TTickTimer* repeatTimer_ = nullptr;
     static inline TSkinListBox* repeatOwner_ = nullptr;

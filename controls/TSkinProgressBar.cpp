@@ -1,5 +1,6 @@
 #include "TSkinProgressBar.h"
 
+#include <QAccessible>
 #include <algorithm>
 #include <cmath>
 
@@ -39,10 +40,15 @@ void TSkinProgressBar::SetColorScheme(TColorScheme scheme) {
 
 void TSkinProgressBar::SetPosition(int value) {
     redrawBackground_ = value < position_;
+    const int previous = position_;
     position_ = value;
     if (position_ < min_) position_ = min_;
     if (position_ > max_) position_ = max_;
     PaintNow();
+    if (position_ != previous) {
+        QAccessibleValueChangeEvent event(this, position_);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TSkinProgressBar::SetMin(std::uint8_t value) {

@@ -1,8 +1,11 @@
 #include "TSkinTrackBar.h"
 
+#include <QAccessible>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "FocusFrame.h"
 #include "SkinGradient.h"
 
 namespace {
@@ -21,6 +24,11 @@ constexpr PaletteEntry kSkyPalette[] = {
 int RoundEven(double v) {
     return int(std::nearbyint(v));
 }
+
+// One page of the keyboard: a fifth of the range, at least one value.
+int PageSize(std::int64_t range) {
+    return int(std::max<std::int64_t>(1, range / 5));
+}
 }  // namespace
 
 TSkinTrackBar::TSkinTrackBar(QWidget* parent) : Control(parent) {
@@ -28,6 +36,7 @@ TSkinTrackBar::TSkinTrackBar(QWidget* parent) : Control(parent) {
     ResizeBuffer(100, 28);
     colors_[0] = clBtnFace;
     SetColorScheme(csSky);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 bool TSkinTrackBar::ValidCode(int code) {
@@ -65,7 +74,43 @@ void TSkinTrackBar::SetPosition(int value) {
     position_ = value;
     thumbX_ = ThumbXFor(position_);
     PaintNow();
+    AnnounceValue();
     if (OnChange) OnChange();
+}
+
+void TSkinTrackBar::AnnounceValue() {
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TSkinTrackBar::KeyDown(int& key, Qt::KeyboardModifiers mods) {
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+    const std::int64_t range = std::int64_t(max_) - min_;
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            SetPosition(position_ - 1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            SetPosition(position_ + 1);
+            break;
+        case Qt::Key_PageUp:
+            SetPosition(int(std::max<std::int64_t>(min_, position_ - PageSize(range))));
+            break;
+        case Qt::Key_PageDown:
+            SetPosition(int(std::min<std::int64_t>(max_, position_ + PageSize(range))));
+            break;
+        case Qt::Key_Home:
+            SetPosition(min_);
+            break;
+        case Qt::Key_End:
+            SetPosition(max_);
+            break;
+        default:
+            return;
+    }
+    key = 0;
 }
 
 void TSkinTrackBar::SetMin(std::uint8_t value) {
@@ -140,6 +185,7 @@ void TSkinTrackBar::Drag(int x) {
     const int offset = travel_ == 0 ? 0 : RoundEven(double(range * thumbX_) / travel_);
     position_ = int(min_ + offset);
     thumbX_ = ThumbXFor(position_);
+    AnnounceValue();
     if (OnChange) OnChange();
     PaintNow();
 }
@@ -214,4 +260,8 @@ void TSkinTrackBar::Paint() {
     canvas.FrameRect(thumbRect_, border);
 
     DrawTicks(canvas, h);
+    if (ShowsFocus())
+        DrawFocusFrame(
+            canvas, {0, 0, w, h},
+            FocusFrameColor({ThumbBorderColor(), SlideBorderColor(), TickColor()}, {BackColor()}));
 }

@@ -84,6 +84,8 @@ class TSkinTrackBar : public Control {
     void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) override;
     void MouseMove(Qt::KeyboardModifiers, int x, int y) override;
     void EnabledChanged() override;
+    // Arrows step one value, Page Up/Down a fifth of the range, Home/End go to the ends.
+    void KeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
   private:
     static bool ValidCode(int code);
@@ -91,6 +93,7 @@ class TSkinTrackBar : public Control {
     int ThumbXFor(int position) const;
     void Drag(int x);
     void DrawTicks(Canvas& canvas, int height) const;
+    void AnnounceValue();
 
     std::array<TColor, kColorCount> colors_{};
     TColorScheme colorScheme_ = csCustom;

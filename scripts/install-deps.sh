@@ -14,6 +14,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev libsm-dev libice-dev
   xvfb xauth dbus dbus-x11 playerctl xdg-utils shared-mime-info desktop-file-utils
   trayer twm xfonts-base xdotool x11-apps x11-utils
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps
   pipewire pipewire-bin wireplumber pipewire-pulse
   clang libclang-rt-14-dev time

@@ -187,6 +187,11 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         wmAppCommand(command);
         return true;
     }
+    if (key->key() == Qt::Key_Menu ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        OpenListMenu();
+        return true;
+    }
     if (key->key() == Qt::Key_Backspace) {
         FormKeyPress(kKeyBackspace);
     } else if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {

@@ -26,6 +26,19 @@ void TFrmMain::ShapeStripTexts(Canvas& canvas, const QString& name, const QStrin
     if (!stripTexts_.time.Holds(time, canvas.Font)) stripTexts_.time = TextRun(time, canvas.Font);
 }
 
+QString TFrmMain::TitleStripText() const {
+    if (!State.MediaPlayer) return {};
+    const auto mode = State.MediaPlayer->Mode();
+    if (mode != ModePlaying && mode != ModePaused) return {};
+    // A cleared list leaves a paused device without its row: nothing to read.
+    if (State.CurrentTrack < 0 || State.CurrentTrack >= RowCount()) return {};
+    const std::string_view raw = State.TrackName(State.CurrentTrack);
+    const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
+    const int length = static_cast<int>(State.MediaPlayer->TrackLength(1));
+    const int position = static_cast<int>(State.MediaPlayer->Position());
+    return name + QStringLiteral(", ") + TimeText(length - position);
+}
+
 void TFrmMain::TimerTick() {
     if (!State.MediaPlayer || !State.MarqueeBitmap) return;
     const auto mode = State.MediaPlayer->Mode();

@@ -10,6 +10,7 @@
 #include "InstanceHandover.h"
 #include "MprisService.h"
 #include "RemoteQuery.h"
+#include "TAccessibleLabel.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TNWK_DLL.h"
@@ -40,6 +41,7 @@ void TFrmMain::StartRemoteServices() {
 
 void TFrmMain::NotifyStateChanged() {
     if (mpris_) mpris_->NotifyChanged();
+    if (TitleLabel) TitleLabel->TextChanged();
 }
 
 void TFrmMain::WMCopyData(const QByteArray& message) {

@@ -86,3 +86,10 @@ void TFrmMain::ClearTrackList() {
 void TFrmMain::MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
     if (button == Qt::RightButton) PPop->popup(QCursor::pos());
 }
+
+void TFrmMain::OpenListMenu() {
+    // Just below the row the keyboard stands on, or at the first slot of an empty list.
+    const TRect row = MP3_List->ItemRect(MP3_List->FocusRow());
+    const QPoint at = row.Width() > 0 ? QPoint(row.Left, row.Bottom) : QPoint(3, 13);
+    PPop->popup(MP3_List->mapToGlobal(at));
+}

@@ -16,6 +16,8 @@
 #include "Glyphs.h"
 #include "MprisService.h"
 #include "Registry.h"
+#include "SkinAccessibility.h"
+#include "TAccessibleLabel.h"
 #include "TMciPlayer.h"
 #include "TSkinButton.h"
 #include "TSkinListBox.h"
@@ -54,8 +56,10 @@ TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device, std::vector<std::string>
     setFixedSize(197, 288);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    InstallSkinAccessibility();
     CreateControls();
     CreateMenus();
+    SetUpAccessibility();
     FormCreate();
 }
 
@@ -172,6 +176,33 @@ void TFrmMain::CreateControls() {
 
     // The form previews every key its controls receive.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TFrmMain::SetUpAccessibility() {
+    BtnAdd->setAccessibleName(QStringLiteral("Add tracks"));
+    BtnRem->setAccessibleName(QStringLiteral("Remove track"));
+    BtnSave->setAccessibleName(QStringLiteral("Save playlist"));
+    BtnLoad->setAccessibleName(QStringLiteral("Load playlist"));
+    Volume->setAccessibleName(QStringLiteral("Volume"));
+    Progress->setAccessibleName(QStringLiteral("Position"));
+    MP3_List->setAccessibleName(QStringLiteral("Track list"));
+    MP3_List->ItemDescription = [this](int index) {
+        if (index != State.CurrentTrack || !State.MediaPlayer) return QString();
+        const auto mode = State.MediaPlayer->Mode();
+        if (mode == ModePlaying) return QStringLiteral("Playing");
+        if (mode == ModePaused) return QStringLiteral("Paused");
+        return QString();
+    };
+    TitleLabel = new TAccessibleLabel(this);
+    TitleLabel->setGeometry(0, 0, width(), Volume->y());
+    TitleLabel->TextProvider = [this] { return TitleStripText(); };
+
+    // Tab walks the transport row, the volume, the list, then the bottom row.
+    QWidget* order[] = {BtnPlay,  BtnStop, BtnPrev, BtnRewind, BtnFForward, BtnNext, Volume,
+                        MP3_List, BtnAdd,  BtnRem,  BtnSave,   BtnLoad,     BtnExit, BtnMinimize};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The window itself holds the focus at start, so the first Tab lands on Play.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmMain::SetColor(TColor c) {

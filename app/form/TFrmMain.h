@@ -28,6 +28,7 @@ class CopyDataServer;
 class MprisService;
 class THintController;
 class TSkinHint;
+class TAccessibleLabel;
 
 class TFrmMain : public QWidget {
     Q_OBJECT
@@ -58,6 +59,8 @@ class TFrmMain : public QWidget {
     TSkinButton* BtnPrev = nullptr;
     TSkinButton* BtnNext = nullptr;
     TSkinListBox* MP3_List = nullptr;
+    // Reads the title strip (track and remaining time) to assistive technology.
+    TAccessibleLabel* TitleLabel = nullptr;
 
     // Tray menu.
     QMenu* SPop = nullptr;
@@ -98,6 +101,8 @@ class TFrmMain : public QWidget {
     void BtnRemClick();
     void ClearTrackList();
     void MP3_ListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The list menu at the row the keyboard stands on (the Menu key, Shift+F10).
+    void OpenListMenu();
     int RowCount() const;
 
     // Playlists and adding tracks.
@@ -119,6 +124,8 @@ class TFrmMain : public QWidget {
     void SyncVolumeMenu();
     void Vol_AllClick(QAction* sender);
     void TimerTick();
+    // What the title strip shows, as text: the track and its remaining time; empty idle.
+    QString TitleStripText() const;
 
     // Configuration, keys, tray and menu commands.
     void LoadSaveConfig(const std::string& fileName, bool load);
@@ -186,6 +193,7 @@ class TFrmMain : public QWidget {
   private:
     void CreateControls();
     void CreateMenus();
+    void SetUpAccessibility();
     void InstallHintWindow();
     void StartSequence(int record);
     // Gives the row to try after `from`, or -1 for none; `tried` marks the rows tried.

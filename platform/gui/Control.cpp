@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -121,4 +122,31 @@ void Control::wheelEvent(QWheelEvent* e) {
 void Control::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) EnabledChanged();
+}
+
+void Control::focusInEvent(QFocusEvent* e) {
+    switch (e->reason()) {
+        case Qt::MouseFocusReason:
+            focusCue_ = false;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            break;  // the focus comes back where it was, as it was
+        default:
+            focusCue_ = true;
+            break;
+    }
+    QWidget::focusInEvent(e);
+    Invalidate();
+}
+
+void Control::ShowFocusCue() {
+    if (focusCue_) return;
+    focusCue_ = true;
+    Invalidate();
+}
+
+void Control::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    Invalidate();
 }

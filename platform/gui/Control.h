@@ -24,6 +24,11 @@ class Control : public QWidget {
     }
     void SetHint(const QString& hint) { hint_ = hint; }
     const QString& Hint() const { return hint_; }
+    // Whether the control draws its focus frame: it has the focus, and the focus came by
+    // the keyboard (or assistive technology), not by a click or by the window's activation
+    // alone. Once shown, it stays across the window losing and regaining activation.
+    bool ShowsFocus() const { return hasFocus() && focusCue_; }
+
     // The control's own visibility flag: true unless it was explicitly hidden, whether
     // or not its window is on screen yet.
     bool Visible() const;
@@ -58,6 +63,11 @@ class Control : public QWidget {
     void keyPressEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void changeEvent(QEvent*) override;
+    // A control that draws its focus repaints as the focus comes and goes.
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    // A key used on a control focused by a click shows its focus frame from then on.
+    void ShowFocusCue();
 
   private:
     void SetPointerInside(bool inside);
@@ -66,4 +76,5 @@ class Control : public QWidget {
     QString hint_;
     bool pointerInside_ = false;
     bool clickPending_ = false;
+    bool focusCue_ = false;
 };
