@@ -14,10 +14,6 @@ class GstAudioOutput {
 
     // A new, floating sink for one track's pipeline.
     virtual GstElement* NewSink() const = 0;
-    // Readies the output ahead of the first track (the warm-up thread).
-    virtual void Prepare() {}
-    // A track opened on this output and holds it now.
-    virtual void TrackOpened() {}
 
     // The output tracks play into now, chosen on the first call and again after Forget, or
     // when the sound server appeared since a choice made without it. The first call may

@@ -1,6 +1,6 @@
 #pragma once
-// The media device on GStreamer: one prerolled decoding pipeline per open file. Open waits (bounded)
-// for the preroll, so a missing, empty or undecodable file fails at once with id 0.
+// The media device on GStreamer: one prerolled decoding pipeline per open file. Open waits
+// (bounded) for the preroll, so a missing, empty or undecodable file fails at once with id 0.
 #include <string>
 
 #include "ChannelMediaDevice.h"

@@ -2,10 +2,7 @@
 
 #include <gst/gst.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "GstAudioOutput.h"
 #include "GstChannel.h"
@@ -41,50 +38,6 @@ constexpr const char* kPlayingPlugins[] = {"coreelements", "playback",      "typ
                                            "audioconvert", "audioresample", "volume",
                                            "audioparsers", "id3demux",      "mpg123"};
 
-// Frames of MPEG-1 Layer III silence (128 kb/s, 44.1 kHz, stereo): a header, then side
-// information and main data of zeros, which code no samples.
-std::vector<guint8> SilentMp3Frames(std::size_t count) {
-    constexpr std::size_t kFrameBytes = 144 * 128000 / 44100;  // unpadded
-    constexpr guint8 kHeader[] = {0xFF, 0xFB, 0x90, 0x00};
-    std::vector<guint8> bytes(kFrameBytes * count, 0);
-    for (std::size_t i = 0; i < count; ++i)
-        std::copy(std::begin(kHeader), std::end(kHeader), bytes.begin() + i * kFrameBytes);
-    return bytes;
-}
-
-// Decodes a few silent mp3 frames through the parser and decoder an mp3 track plugs, on
-// this thread: their code is then paged in and their first frame's set-up done before the
-// first track needs them.
-void DecodeSilentMp3() {
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_launch(
-        "mpegaudioparse name=parse ! mpg123audiodec ! fakesink sync=false async=false", &error);
-    const ElementRef pipeline(bin ? GST_ELEMENT(gst_object_ref_sink(bin)) : nullptr);
-    // A missing element leaves an error and a partial pipeline.
-    const bool whole = bin && !error;
-    g_clear_error(&error);
-    if (!whole) return;
-    const ElementRef parse(gst_bin_get_by_name(GST_BIN(bin), "parse"));
-    const PadRef input(parse ? gst_element_get_static_pad(parse.get(), "sink") : nullptr);
-    GstPad* in = input.get();
-    if (!in || gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        gst_element_set_state(bin, GST_STATE_NULL);
-        return;
-    }
-    GstSegment segment;
-    gst_segment_init(&segment, GST_FORMAT_BYTES);
-    gst_pad_send_event(in, gst_event_new_stream_start("warm-up"));
-    GstCaps* caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, nullptr);
-    gst_pad_send_event(in, gst_event_new_caps(caps));
-    gst_caps_unref(caps);
-    gst_pad_send_event(in, gst_event_new_segment(&segment));
-    std::vector<guint8> frames = SilentMp3Frames(6);
-    const gsize size = frames.size();
-    gst_pad_chain(in, gst_buffer_new_memdup(frames.data(), size));
-    gst_pad_send_event(in, gst_event_new_eos());
-    gst_element_set_state(bin, GST_STATE_NULL);
-}
-
 // Lists what autoplugging reads and the typefinders, as the first file's typefinding and
 // autoplugging would otherwise do on the UI thread. Only the registry is read: no plugin
 // loads.
@@ -100,10 +53,10 @@ void WarmUpGst() {
         if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
     }
     PrepareAutoplugging();
-    DecodeSilentMp3();
     // The first pipeline sets up the types of its parts.
     BuildDecodePipeline("", gst_element_factory_make("fakesink", nullptr));
-    GstAudioOutput::Current()->Prepare();
+    // Chosen here, off the UI thread: a sound server is tried with a connection of its own.
+    GstAudioOutput::Current();
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
@@ -121,6 +74,5 @@ MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDes
         channel = GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink),
                                    outputFailed);
     }
-    if (channel && sinkDescription.empty()) GstAudioOutput::Current()->TrackOpened();
     return channel.release();
 }

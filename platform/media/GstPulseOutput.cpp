@@ -1,16 +1,10 @@
 #include "GstPulseOutput.h"
 
-#include <gst/audio/streamvolume.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <optional>
 #include <string>
-
-#include "GstReaper.h"
 
 namespace {
 constexpr const char* kSinkFactory = "pulsesink";
@@ -23,11 +17,6 @@ constexpr gint64 kBufferTimeUs = 200000;
 // wakes a few dozen times a second. A period of half the buffer would leave it none and
 // have it run at its minimum latency, waking thousands of times a second.
 constexpr gint64 kLatencyTimeUs = 40000;
-
-constexpr GstClockTime kWarmUpTimeout = 2 * GST_SECOND;
-// Written into a new, corked stream by the warm-up: well short of the buffer, so the
-// stream never starts.
-constexpr int kWarmUpBuffers = 2;
 
 bool IsSocket(const std::string& path) {
     struct stat st {};
@@ -91,60 +80,6 @@ GstPadProbeReturn AnswerFormatQuery(GstPad*, GstPadProbeInfo* info, gpointer dat
     return GST_PAD_PROBE_OK;
 }
 
-// Between the warm-up's silence and a new stream, which the server keeps corked until a
-// whole buffer is written: the silence is then written like a track's first moments, and
-// the first track finds the server's side of the connection and the writing routines
-// ready. The test source marks its silence as a gap, which the sink would skip and cover
-// by starting the stream: here it goes as audio. The end is kept from the sink, which
-// would start the stream to play out what it holds.
-class SilenceWriter {
-  public:
-    explicit SilenceWriter(GstPad* input)
-        : input_(GST_PAD(gst_object_ref(input))),
-          probe_(gst_pad_add_probe(
-              input,
-              GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-              &SilenceWriter::OnData, this, nullptr)) {}
-    ~SilenceWriter() { gst_pad_remove_probe(input_.get(), probe_); }
-    SilenceWriter(const SilenceWriter&) = delete;
-    SilenceWriter& operator=(const SilenceWriter&) = delete;
-
-    // True once everything ahead of the end has been written.
-    bool Wait(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return ended_.wait_for(lock, timeout, [this] { return done_; });
-    }
-
-  private:
-    // Runs on the warm-up pipeline's streaming thread.
-    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
-        auto* self = static_cast<SilenceWriter*>(data);
-        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-            GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-            GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
-            info->data = buffer;
-            return GST_PAD_PROBE_OK;
-        }
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
-            return GST_PAD_PROBE_OK;
-        {
-            const std::lock_guard lock(self->mutex_);
-            self->done_ = true;
-        }
-        self->ended_.notify_all();
-        return GST_PAD_PROBE_DROP;
-    }
-
-    PadRef input_;
-    gulong probe_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-};
-
-void Stop(ElementRef pipeline) {
-    if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-}
 }  // namespace
 
 bool GstPulseOutput::ServerListening() {
@@ -164,10 +99,6 @@ std::shared_ptr<GstPulseOutput> GstPulseOutput::Connect() {
     return answers ? std::shared_ptr<GstPulseOutput>(new GstPulseOutput) : nullptr;
 }
 
-GstPulseOutput::~GstPulseOutput() {
-    DropHeld(true);
-}
-
 GstElement* GstPulseOutput::NewSink() const {
     GstElement* sink = gst_element_factory_make(kSinkFactory, nullptr);
     if (!sink) return nullptr;
@@ -177,69 +108,4 @@ GstElement* GstPulseOutput::NewSink() const {
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &AnswerFormatQuery,
                           RawTemplateCaps(pad.get()), &UnrefCaps);
     return sink;
-}
-
-void GstPulseOutput::Prepare() {
-    // A moment of silence through the converters and the volume (at other than unity, so
-    // its routine is compiled) into a corked stream, then held in READY. A test tone, not
-    // a file: typefinding a scrap of a file can load plugins a real track never needs.
-    GError* error = nullptr;
-    const std::string description =
-        "audiotestsrc wave=silence num-buffers=" + std::to_string(kWarmUpBuffers) +
-        " ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! audioresample";
-    GstElement* source = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    g_clear_error(&error);
-    GstElement* output = NewAudioOutput(NewSink());
-    GstElement* pipeline = gst_pipeline_new(nullptr);
-    if (!source || !output || !pipeline) {
-        for (GstElement* e : {source, output, pipeline})
-            if (e) gst_object_unref(gst_object_ref_sink(e));
-        return;
-    }
-    const ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
-    gst_bin_add_many(GST_BIN(pipeline), source, output, nullptr);
-    if (GstElement* volume = gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME)) {
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_LINEAR,
-                                     0.5);
-        gst_object_unref(volume);
-    }
-    std::optional<SilenceWriter> writer;
-    const PadRef input(gst_element_get_static_pad(output, "sink"));
-    if (input) writer.emplace(input.get());
-    if (gst_element_link(source, output) &&
-        gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
-        gst_element_get_state(pipeline, nullptr, nullptr, kWarmUpTimeout) ==
-            GST_STATE_CHANGE_SUCCESS) {
-        if (writer &&
-            gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE)
-            writer->Wait(std::chrono::milliseconds(kWarmUpTimeout / GST_MSECOND));
-        if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-            ElementRef old;
-            {
-                const std::lock_guard lock(mutex_);
-                old = std::exchange(held_, owned);
-            }
-            Stop(std::move(old));
-            return;
-        }
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-}
-
-void GstPulseOutput::TrackOpened() {
-    // The track holds a connection of its own now.
-    DropHeld(false);
-}
-
-void GstPulseOutput::DropHeld(bool now) {
-    ElementRef pipeline;
-    {
-        const std::lock_guard lock(mutex_);
-        std::swap(pipeline, held_);
-    }
-    if (!pipeline) return;
-    if (now)
-        Stop(std::move(pipeline));
-    else
-        GstReaper::Release(std::move(pipeline), BusRef());
 }

@@ -14,18 +14,8 @@ class GstPulseOutput : public GstAudioOutput {
     // A server output when one answers now (connects once to find out); null otherwise.
     static std::shared_ptr<GstPulseOutput> Connect();
 
-    ~GstPulseOutput() override;
     GstElement* NewSink() const override;
-    void Prepare() override;
-    void TrackOpened() override;
 
   private:
     GstPulseOutput() = default;
-    // Lets go of the warm-up's connection, now or by the reaper a moment later.
-    void DropHeld(bool now);
-
-    std::mutex mutex_;
-    // The warm-up's output, in READY: connected to the server without a stream until the
-    // first track has opened, so that track finds the connection made.
-    ElementRef held_;
 };

@@ -7,29 +7,6 @@ namespace {
 // a steady tone still came out up to 3 % of full scale off the samples of a decode from
 // the start; after 200 ms, 0.05 %.
 constexpr GstClockTime kOpusHistory = 200 * GST_MSECOND;
-// The longest block Vorbis allows, for a stream whose header cannot be read.
-constexpr guint kVorbisLongestBlock = 8192;
-// The identification header: packet type 1, "vorbis", ..., the block-size exponents.
-constexpr gsize kVorbisBlockSizesAt = 28;
-
-// The long block size from the first stream header of Vorbis caps; 0 when unreadable.
-guint VorbisLongBlock(const GstStructure* structure) {
-    const GValue* headers = gst_structure_get_value(structure, "streamheader");
-    if (!headers || !GST_VALUE_HOLDS_ARRAY(headers) || gst_value_array_get_size(headers) == 0)
-        return 0;
-    const GValue* first = gst_value_array_get_value(headers, 0);
-    if (!GST_VALUE_HOLDS_BUFFER(first)) return 0;
-    GstMapInfo map;
-    if (!gst_buffer_map(gst_value_get_buffer(first), &map, GST_MAP_READ)) return 0;
-    guint block = 0;
-    if (map.size > kVorbisBlockSizesAt && map.data[0] == 1 &&
-        std::memcmp(map.data + 1, "vorbis", 6) == 0) {
-        const guint exponent = map.data[kVorbisBlockSizesAt] >> 4;
-        if (exponent >= 6 && exponent <= 13) block = 1u << exponent;
-    }
-    gst_buffer_unmap(gst_value_get_buffer(first), &map);
-    return block;
-}
 
 // What one decoder's input holds between a segment and its first packet. Touched only
 // under the pad's stream lock (serialized events and buffers).
@@ -106,16 +83,9 @@ void OnElementAdded(GstBin*, GstElement* element, gpointer) {
 
 GstClockTime SeekPrerollHistory(const GstCaps* caps) {
     if (!caps || gst_caps_get_size(caps) == 0) return GST_CLOCK_TIME_NONE;
-    const GstStructure* structure = gst_caps_get_structure(caps, 0);
-    if (gst_structure_has_name(structure, "audio/x-opus")) return kOpusHistory;
-    gint rate = 0;
-    if (!gst_structure_has_name(structure, "audio/x-vorbis") ||
-        !gst_structure_get_int(structure, "rate", &rate) || rate <= 0)
-        return GST_CLOCK_TIME_NONE;
-    // A packet spans at most half a long block; the history keeps two such spans, so the
-    // packet before the target's packet always reaches the decoder.
-    const guint longBlock = VorbisLongBlock(structure);
-    return gst_util_uint64_scale_int(longBlock ? longBlock : kVorbisLongestBlock, GST_SECOND, rate);
+    return gst_structure_has_name(gst_caps_get_structure(caps, 0), "audio/x-opus")
+               ? kOpusHistory
+               : GST_CLOCK_TIME_NONE;
 }
 
 void TrimSeekPreroll(GstElement* decodebin) {

@@ -6,9 +6,9 @@
 // Threads
 // - UI thread: every MediaChannel call (GstChannel), the queued bus messages, closing a
 //   channel. The only thread that reads or changes a channel's fields.
-// - warm-up thread (GstBackend::WarmUpInBackground): starts GStreamer, lists the factories,
-//   decodes a few mp3 frames, prepares the audio output. Joined by the device as it goes
-//   (GstBackend::WaitForWarmUp).
+// - warm-up thread (GstBackend::WarmUpInBackground): starts GStreamer, loads the plugins a
+//   first mp3 needs, lists the factories, chooses the audio output. Joined by the device as
+//   it goes (GstBackend::WaitForWarmUp).
 // - reaper thread (GstReaper): sets closed pipelines to NULL and drops their last
 //   references, half a second after they close. Never a streaming thread.
 // - streaming threads: GStreamer's own (a source's task, decodebin's queues, a sink's
@@ -27,14 +27,13 @@
 // - decodebin "autoplug-factories" (GstFactoryCache OnAutoplugFactories): the process's
 //   factory lists, under their own mutex.
 // - decodebin "element-added" (GstSeekTrim OnElementAdded): adds the trim probe to a newly
-//   plugged Vorbis or Opus decoder's input.
+//   plugged audio decoder's input.
 // - pipeline "deep-element-added" (GstSoundBank OnElementAdded): sets the synthesiser's
 //   sound bank property on the element being added, before it starts.
 // - pad probes:
 //   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
 //   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
 //   - GstPulseOutput AnswerFormatQuery: read-only caps owned by the probe.
-//   - GstPulseOutput SilenceWriter::OnData (warm-up pipeline): the writer, under its mutex.
 // - weak reference ReturnFreedHeap (GstChannel): runs where the pipeline's last reference
 //   goes (the reaper thread); touches nothing but the allocator.
 //

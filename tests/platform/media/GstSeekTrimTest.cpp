@@ -1,5 +1,6 @@
-// Accurate seeks in Vorbis and Opus files: the packets dropped ahead of the decoder leave
-// the samples from the target on as a decode from the file's start gives them.
+// Accurate seeks in Ogg files: the Opus packets dropped ahead of the decoder leave the
+// samples from the target on as a decode from the file's start gives them; Vorbis, whose
+// packets all reach the decoder, decodes the same as from the start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,8 +126,8 @@ TEST_P(GstSeekTrimTest, SamplesFromTheTargetMatchADecodeFromTheStart) {
     }
 }
 
-// Vorbis decodes the same from the block before the target's. Opus, from 200 ms before it,
-// comes within 0.05 % of full scale of a decoder that ran from the start (from 80 ms, 3 %).
+// Vorbis decodes exactly as from the start. Opus, from 200 ms before the target, comes
+// within 0.05 % of full scale of a decoder that ran from the start (from 80 ms, 3 %).
 INSTANTIATE_TEST_SUITE_P(
     Codecs, GstSeekTrimTest,
     ::testing::Values(SeekCase{"Vorbis", "trim.ogg", "vorbisenc ! oggmux", 1e-6F},
@@ -141,14 +142,8 @@ TEST(GstSeekTrim, HistoryFollowsTheCodec) {
         gst_caps_unref(parsed);
         return h;
     };
-    // Vorbis: the long block from the identification header (2^11 here), else the longest
-    // the format allows.
-    EXPECT_EQ(history("audio/x-vorbis,rate=48000,streamheader=(buffer)<"
-                      "01766f72626973000000000280bb0000000000000000000000000000b801>"),
-              2048 * GST_SECOND / 48000);
-    EXPECT_EQ(history("audio/x-vorbis,rate=48000"), 8192 * GST_SECOND / 48000);
     EXPECT_EQ(history("audio/x-opus,rate=48000"), 200 * GST_MSECOND);
-    EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(history("audio/x-vorbis")));
+    EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(history("audio/x-vorbis,rate=48000")));
     EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(history("audio/x-flac,rate=44100")));
     EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(history("audio/mpeg,mpegversion=1,layer=3")));
 }

@@ -1,7 +1,7 @@
 // The GStreamer device on a real sound server of the test's own (PulseAudio, and PipeWire
-// through its pulse server), a null sink each: the warm-up never starts a stream, the
-// server runs at a sane latency, each kind plays, pauses and seeks, and play goes on when
-// the server restarts mid-track or starts after the player.
+// through its pulse server), a null sink each: the server runs at a sane latency, each kind
+// plays, pauses and seeks, and play goes on when the server restarts between tracks or
+// mid-track, or starts after the player.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -51,28 +51,16 @@ class SoundServerTest : public ::testing::TestWithParam<SoundServerKind> {
     std::vector<NotifyCode> codes_;
 };
 
-TEST_P(SoundServerTest, WarmedUpOutputIsUnheardAndPlaysAgainAfterTheServerCameBack) {
+// The server goes away between tracks and comes back: the next track plays on it.
+TEST_P(SoundServerTest, PlaysAgainAfterTheServerCameBackBetweenTracks) {
     ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
-    ASSERT_TRUE(server_.Listen());
-    const int clients = server_.Clients();
-    // What the warm-up does for the output (after the first paint, on a thread of its own).
-    GstAudioOutput::Current()->Prepare();
-    // The warm-up leaves a connection open for the first track; the server goes away
-    // before that track, and the track must still play.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.Clients() > clients; }, 10000));
-    QTest::qWait(1000);  // the warm-up's write into its corked stream
-    // PulseAudio reports the sink's state changes, so the write into a corked stream must
-    // have left it idle.
-    if (server_.Kind() == SoundServerKind::PulseAudio) {
-        EXPECT_EQ(server_.SinkChanges(), 0) << "the warm-up started a stream";
+    ASSERT_TRUE(PlaysThrough("tone.wav"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        server_.Stop();
+        ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
+        EXPECT_TRUE(PlaysThrough("tone.wav")) << "no play after the sound server came back";
     }
-    server_.Stop();
-    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
-    ASSERT_TRUE(PlaysThrough("tone.wav")) << "no first play after the sound server came back";
-
-    server_.Stop();
-    ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
-    EXPECT_TRUE(PlaysThrough("tone.wav")) << "no play after the sound server came back";
 }
 
 // The output's buffer leaves the server tens of milliseconds to run its device at: at its

@@ -59,10 +59,6 @@ TestSoundServer::TestSoundServer(SoundServerKind kind, const QString& folder)
 }
 
 TestSoundServer::~TestSoundServer() {
-    if (events_.state() != QProcess::NotRunning) {
-        events_.kill();
-        events_.waitForFinished(5000);
-    }
     Stop();
     if (bus_.state() != QProcess::NotRunning) {
         bus_.kill();
@@ -103,6 +99,9 @@ bool TestSoundServer::Start() {
                 return false;
             env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus_.readLine().trimmed()));
         }
+        // A killed server's socket is still there: the session manager is started only
+        // once the new server has made its own.
+        QFile::remove(folder_ + "/run/pipewire-0");
         if (!Launch("pipewire", {}) ||
             !QTest::qWaitFor([&] { return QFile::exists(folder_ + "/run/pipewire-0"); }, 10000) ||
             !Launch("wireplumber", {}) || !Launch("pipewire-pulse", {}))
@@ -141,11 +140,6 @@ void TestSoundServer::Stop() {
     // A killed server leaves its sockets behind, as a crashed one does.
 }
 
-int TestSoundServer::Clients() {
-    const auto out = Pactl({"list", "short", "clients"});
-    return out ? int(out->count('\n')) - 1 : -1;
-}
-
 int TestSoundServer::Streams() {
     const auto out = Pactl({"list", "short", "sink-inputs"});
     return out ? int(out->count('\n')) : -1;
@@ -161,24 +155,6 @@ QByteArray TestSoundServer::StreamFormat() {
     if (!out || out->count('\n') != 1) return {};
     const QList<QByteArray> fields = out->trimmed().split('\t');
     return fields.size() >= 4 ? fields[fields.size() - 1] : QByteArray();
-}
-
-bool TestSoundServer::Listen() {
-    events_.start("pactl", {"subscribe"});
-    if (!events_.waitForStarted(5000)) return false;
-    // A client of its own is the first event heard.
-    return QTest::qWaitFor(
-        [&] {
-            Pactl({"info"});
-            heard_ += events_.readAllStandardOutput();
-            return heard_.contains("on client");
-        },
-        5000);
-}
-
-int TestSoundServer::SinkChanges() {
-    heard_ += events_.readAllStandardOutput();
-    return int(heard_.count("'change' on sink #"));
 }
 
 long TestSoundServer::SinkLatencyUs() {

@@ -29,8 +29,6 @@ class TestSoundServer {
     // Ends the server the hard way, as a crash or a restart by the session does.
     void Stop();
 
-    // Clients connected now, not counting the asking pactl.
-    int Clients();
     // Streams the server is playing now.
     int Streams();
     // Streams the server is playing now and not holding corked.
@@ -38,11 +36,6 @@ class TestSoundServer {
     // The sample format of the one stream the server plays ("s16le 2ch 44100Hz"); "" when
     // none or several play.
     QByteArray StreamFormat();
-    // Starts listening to the server's events; true once it hears them.
-    bool Listen();
-    // How often the sink changed since Listen(): on PulseAudio, a change of its state (one
-    // of them: idle to running); PipeWire reports other changes of the node as well.
-    int SinkChanges();
     // The latency the server runs the null sink at, in microseconds (PipeWire: the one the
     // playing stream asks of the graph); -1 when unknown.
     long SinkLatencyUs();
@@ -56,7 +49,5 @@ class TestSoundServer {
     QString folder_;
     QProcessEnvironment env_;
     QProcess bus_;  // PipeWire's session bus
-    QProcess events_;
-    QByteArray heard_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
