@@ -30,6 +30,13 @@ struct FormState {
     QString MenuFontName;
 
     std::uint8_t ThemeIndex = 0;
+    // What the listener's last transport command left: started by play, next, previous,
+    // a double-click or the next track; not started after pause, stop or the last track.
+    // The window shows it (TFrmMain::ShowTransport): the Play button offers Pause while
+    // started.
+    bool Started = false;
+    // Set by play, cleared by pause and stop: a fresh start from the Play button only
+    // when clear.
     std::uint8_t PlayingFlag = 0;
     std::uint8_t RepeatMode = 0;
     std::uint8_t ShuffleMode = 0;

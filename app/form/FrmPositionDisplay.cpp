@@ -26,6 +26,11 @@ void TFrmMain::ShapeStripTexts(Canvas& canvas, const QString& name, const QStrin
     if (!stripTexts_.time.Holds(time, canvas.Font)) stripTexts_.time = TextRun(time, canvas.Font);
 }
 
+QString TFrmMain::RemainingTimeText() const {
+    return TimeText(static_cast<int>(State.MediaPlayer->TrackLength(1)) -
+                    static_cast<int>(State.MediaPlayer->Position()));
+}
+
 void TFrmMain::TimerTick() {
     if (!State.MediaPlayer || !State.MarqueeBitmap) return;
     const auto mode = State.MediaPlayer->Mode();
@@ -33,11 +38,10 @@ void TFrmMain::TimerTick() {
         const int length = static_cast<int>(State.MediaPlayer->TrackLength(1));
         const int position = static_cast<int>(State.MediaPlayer->Position());
         State.MarqueeX = State.MarqueeX - 1;
-        const QString time = TimeText(length - position);
         if (isVisible() && !isMinimized()) {
             if (Progress->Max() != length / 1000) Progress->SetMax(length / 1000);
             if (Progress->Position() != position / 1000) Progress->SetPosition(position / 1000);
-            SetApplicationTitle(QStringLiteral("Tunewick"));
+            const QString time = TimeText(length - position);
 
             const std::string_view raw = State.TrackName(State.CurrentTrack);
             const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
@@ -55,14 +59,10 @@ void TFrmMain::TimerTick() {
             stripPending_ = true;
             repaint(0, 0, 205, 28);
             if (stripTexts_.nameWidth + State.MarqueeX < 2) State.MarqueeX = 205;
-        } else {
-            SetApplicationTitle(QStringLiteral("Time: ") + time);
         }
-    } else if (mode == ModePaused) {
-        // Paused: the strip, the progress bar and MarqueeX keep their state.
-    } else {
+    } else if (mode != ModePaused) {
+        // Paused, the strip, the progress bar and MarqueeX keep their state.
         State.MarqueeX = 205;
-        SetApplicationTitle(QStringLiteral("Tunewick"));
         if (Progress->Position() != 0) Progress->SetPosition(0);
         State.MarqueeBitmap->fill(ColorToQColor(State.MarqueeBackColor));
         if (isVisible() && !isMinimized()) {
@@ -70,4 +70,5 @@ void TFrmMain::TimerTick() {
             repaint(0, 0, 205, 28);
         }
     }
+    ShowTransport();
 }

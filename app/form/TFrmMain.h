@@ -18,6 +18,7 @@
 #include "Canvas.h"
 #include "FormState.h"
 #include "TextRun.h"
+#include "TrackOrder.h"
 
 class TSkinButton;
 class TSkinTrackBar;
@@ -188,15 +189,24 @@ class TFrmMain : public QWidget {
     void CreateMenus();
     void InstallHintWindow();
     void StartSequence(int record);
-    // Gives the row to try after `from`, or -1 for none; `tried` marks the rows tried.
-    using NextRule = std::function<int(int from, const std::vector<char>& tried)>;
-    // Starts the first row by `rule` after `from` whose file opens, trying each row at
-    // most once, makes it the current track, shows the pause glyph, re-applies the
-    // volume and marks the row. When none opens the player is left idle on `from`.
-    // Returns whether a track plays.
-    bool StartPlayable(int from, const NextRule& rule);
-    // The play glyph and "Play" with nothing open.
+    // Starts row `first`, or when its file does not open the next by `step` from
+    // `from`, trying each row at most once (`tried` flags the rows tried). Returns the
+    // row that plays, or -1 with the device closed when none opens.
+    int OpenPlayable(int first, int from, TrackStep step, std::vector<char>& tried);
+    // Starts the first row by `step` after `from` whose file opens, makes it the current
+    // track, started, re-applies the volume and marks the row. When none opens the player
+    // is left idle on `from`; when the rule gives no row at all nothing changes. Returns
+    // whether a track plays.
+    bool StartPlayable(int from, TrackStep step);
+    // Not started, the name restarts; the window shows it.
     void ShowIdle();
+    // Derives what the window shows of the transport from the device's mode and the
+    // form's state: the Play button's glyph and the tray's Play/Pause item, and the
+    // taskbar title, which counts the remaining time down while a track plays out of
+    // sight.
+    void ShowTransport();
+    // The remaining time of the open track as the strip and the taskbar show it.
+    QString RemainingTimeText() const;
     // The chosen row, or, with none chosen, the marked row (row 0 when none is marked)
     // made the chosen one; -1 on an empty list.
     int ChosenOrMarkedRow();
