@@ -42,7 +42,7 @@ struct FormState {
     std::uint8_t ShuffleMode = 0;
     std::uint8_t ReverseMode = 0;
     std::uint8_t MinToTray = 0;
-    std::uint8_t CommandLineLoad = 0;
+    // A file dialog of the form is open (DialogScope).
     std::uint8_t DialogOpen = 0;
 
     // Index of the track being played or last chosen. Wide: every row can be played.

@@ -216,7 +216,7 @@ void TFrmMain::MP3_ListDblClick() {
 
     // The chosen row's own record plays, whatever other records share its name.
     if (!FileExists(std::string(State.TrackPath(index)))) {
-        DllMsg(3);
+        DllMsg(CatalogueMessage::MissingFile);
         BtnRemClick();
     } else {
         State.CurrentTrack = index;

@@ -15,6 +15,7 @@
 #include "FrmMprisBackend.h"
 #include "Glyphs.h"
 #include "MprisService.h"
+#include "PlayList.h"
 #include "Registry.h"
 #include "TMciPlayer.h"
 #include "TSkinButton.h"
@@ -188,9 +189,6 @@ std::string TFrmMain::ConfigFilePath() {
 }
 
 void TFrmMain::FormCreate() {
-    State.CommandLineLoad = 0;
-    State.DialogOpen = 0;
-
     State.MediaPlayer = std::make_unique<TMciPlayer>(device_);
     State.MediaPlayer->DeviceType = dtAutoSelect;
     State.MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
@@ -205,11 +203,6 @@ void TFrmMain::FormCreate() {
 
     InstallHintWindow();
 
-    State.MarqueeX = 205;
-    State.PlayingFlag = 0;
-    State.MinToTray = 0;
-    State.RepeatMode = 0;
-    State.ThemeIndex = 0;
     State.MenuFontName = QStringLiteral("Comic Sans MS");
 
     State.MarqueeBitmap = std::make_unique<QImage>(205, 30, QImage::Format_RGB32);
@@ -230,10 +223,10 @@ void TFrmMain::FormCreate() {
     if (!State.CommandLineArgs.empty()) {
         // An audio file opened from the desktop joins the list as a dropped one would;
         // anything else is taken as a playlist.
-        if (!JoinIfAudioFile(State.CommandLineArgs.back())) {
-            State.CommandLineLoad = 1;
-            BtnLoadClick();
-        }
+        // Made absolute, so that LastListFolder names the folder wherever the next start
+        // runs.
+        if (!JoinIfAudioFile(State.CommandLineArgs.back()))
+            LoadPlaylist(AbsolutePath(State.CommandLineArgs.back()));
     }
     // What the first paint need not wait for runs after it, or after a moment when the
     // window starts hidden.

@@ -103,6 +103,8 @@ class TFrmMain : public QWidget {
 
     // Playlists and adding tracks.
     void BtnLoadClick();
+    // Replaces the list with the playlist at path (its catalogue messages shown on the way).
+    void LoadPlaylist(const std::string& path);
     void BtnSaveClick();
     void BtnAddClick();
     void WMDropFiles(const std::vector<std::string>& paths);
