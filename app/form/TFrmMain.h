@@ -244,8 +244,6 @@ class TFrmMain : public QWidget {
         int nameWidth = 0;
         TextRun time;
     } stripTexts_;
-    int lastProgressMax_ = -1;
-    int lastProgressPos_ = -1;
     QAction* justChecked_ = nullptr;  // the radio item that the current click checked
     // One modal box per cause: the first-run action runs once per start, and a request
     // whose reply window is missing shows no box while that box is already up.
