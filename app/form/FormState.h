@@ -1,7 +1,6 @@
 #pragma once
 // The main form's state under its own names. The form owns one; a new form starts from
 // these values, so nothing of a previous form survives.
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -25,8 +24,6 @@ struct FormState {
 
     std::unique_ptr<TMciPlayer> MediaPlayer;
     std::unique_ptr<TTickTimer> TickTimer;
-    std::unique_ptr<QImage> MarqueeBitmap;  // the 205 x 30 title strip
-    int MarqueeX = 205;  // x of the scrolling name; 205 restarts it at the right edge
     QString MenuFontName;
 
     std::uint8_t ThemeIndex = 0;
@@ -55,10 +52,8 @@ struct FormState {
     std::string LastListFolder;
     std::string DroppedListPath;
 
-    TColor MarqueeBackColor = clGradientInactiveCaption;
     TColor ThemeTextColor = clBlack;
     TColor ThemeFaceColor = 0xF0CAA6;
-    TColor ShadowTextColor = clGray;
 
     int ListMouseX = 0;
     int ListMouseY = 0;
@@ -70,8 +65,6 @@ struct FormState {
     // The command line the form loads its playlist from (the last argument wins).
     std::vector<std::string> CommandLineArgs;
 
-    // The title strip's font ("Teen", bold, 8 points).
-    TFont MarqueeFont;
     // The shuffle generator, seeded once from the clock at start-up.
     std::mt19937 RandomGenerator;
 

@@ -12,6 +12,7 @@
 #include "TSkinListBox.h"
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
+#include "TTitleStrip.h"
 
 namespace {
 constexpr int kSkipMs = 12000;
@@ -73,7 +74,7 @@ bool TFrmMain::StartPlayable(int from, TrackStep step) {
 void TFrmMain::ShowIdle() {
     State.PlayingFlag = 0;
     State.Started = false;
-    State.MarqueeX = 205;
+    TitleStrip->Restart();
     ShowTransport();
 }
 
@@ -224,7 +225,7 @@ void TFrmMain::MP3_ListDblClick() {
         StartSequence(index);
         Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
         State.Started = true;
-        State.MarqueeX = 205;
+        TitleStrip->Restart();
         ShowTransport();
     }
     VolumeChange();

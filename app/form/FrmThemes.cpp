@@ -7,6 +7,7 @@
 #include "TSkinListBox.h"
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
+#include "TTitleStrip.h"
 
 struct ThemePalette {
     std::array<TColor, 29> e{};  // e[1]..e[28]; e[0] unused
@@ -66,10 +67,9 @@ void TFrmMain::ApplyTheme(std::uint8_t k, const ThemePalette& palette, bool prog
     const auto& e = palette.e;
     State.ThemeIndex = k;
     MP3_List->SetColorItemsSelect(e[1]);
-    State.MarqueeBackColor = e[4];
+    TitleStrip->SetColors(e[4], e[2], e[3]);
     State.ThemeTextColor = e[2];
     State.ThemeFaceColor = e[1];
-    State.ShadowTextColor = e[3];
     SetColor(e[4]);
 
     MP3_List->hide();

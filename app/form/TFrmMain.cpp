@@ -23,6 +23,7 @@
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
 #include "TTickTimer.h"
+#include "TTitleStrip.h"
 #include "WindowSystem.h"
 
 namespace {
@@ -171,6 +172,10 @@ void TFrmMain::CreateControls() {
         if (!selected) canvas.BrushClear = true;
     };
 
+    // Across the top, clear of the designed controls below it.
+    TitleStrip = new TTitleStrip(this);
+    TitleStrip->SetBounds(0, 0, TTitleStrip::kBitmapWidth, TTitleStrip::kShownHeight);
+
     // The form previews every key its controls receive.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
@@ -204,13 +209,6 @@ void TFrmMain::FormCreate() {
     InstallHintWindow();
 
     State.MenuFontName = QStringLiteral("Comic Sans MS");
-
-    State.MarqueeBitmap = std::make_unique<QImage>(205, 30, QImage::Format_RGB32);
-    State.MarqueeBitmap->fill(ColorToQColor(clGradientInactiveCaption));
-    State.MarqueeFont = TFont{};
-    State.MarqueeFont.Name = QStringLiteral("Teen");
-    State.MarqueeFont.Bold = true;
-    State.MarqueeFont.Size = 8;
 
     setAcceptDrops(true);
 
@@ -293,7 +291,6 @@ void TFrmMain::FormClose() {
     closed_ = true;
     LoadSaveConfig(ConfigFilePath(), false);
 
-    State.MarqueeBitmap.reset();
     State.TickTimer.reset();
 
     if (State.MediaPlayer) {
@@ -321,11 +318,6 @@ void TFrmMain::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(this, &TFrmMain::FinishStartup, Qt::QueuedConnection);
     QPainter p(this);
     p.fillRect(rect(), ColorToQColor(color_));
-    // The title strip appears only when the tick has just composed it.
-    if (stripPending_ && State.MarqueeBitmap) {
-        p.drawImage(0, 0, *State.MarqueeBitmap);
-        stripPending_ = false;
-    }
 }
 
 void TFrmMain::SetApplicationTitle(const QString& title) {

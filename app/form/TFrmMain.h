@@ -17,7 +17,6 @@
 
 #include "Canvas.h"
 #include "FormState.h"
-#include "TextRun.h"
 #include "TrackOrder.h"
 
 class TSkinButton;
@@ -29,6 +28,7 @@ class CopyDataServer;
 class MprisService;
 class THintController;
 class TSkinHint;
+class TTitleStrip;
 
 class TFrmMain : public QWidget {
     Q_OBJECT
@@ -59,6 +59,8 @@ class TFrmMain : public QWidget {
     TSkinButton* BtnPrev = nullptr;
     TSkinButton* BtnNext = nullptr;
     TSkinListBox* MP3_List = nullptr;
+    // The scrolling name and remaining time across the top.
+    TTitleStrip* TitleStrip = nullptr;
 
     // Tray menu.
     QMenu* SPop = nullptr;
@@ -223,8 +225,6 @@ class TFrmMain : public QWidget {
     // list as a dropped one would; false for anything else, which is taken as a playlist.
     bool JoinIfAudioFile(const std::string& path);
     void CenterOuterFrame();
-    // The strip's name and time shaped in the canvas's font, again only when they change.
-    void ShapeStripTexts(Canvas& canvas, const QString& name, const QString& time);
 
     std::shared_ptr<MediaDevice> device_;
     TColor color_ = clGradientInactiveCaption;
@@ -233,17 +233,11 @@ class TFrmMain : public QWidget {
     bool startupFinished_ = false;
     QSize centredOuter_;         // the outer size the window was last centred by
     bool frameCentred_ = false;  // centred again once a window manager framed it
-    bool stripPending_ = false;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<CopyDataServer> copyDataServer_;
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<class FrmMprisBackend> mprisBackend_;
     THintController* hintController_ = nullptr;
-    struct StripTexts {
-        TextRun name;
-        int nameWidth = 0;
-        TextRun time;
-    } stripTexts_;
     QAction* justChecked_ = nullptr;  // the radio item that the current click checked
     // One modal box per cause: the first-run action runs once per start, and a request
     // whose reply window is missing shows no box while that box is already up.

@@ -31,9 +31,9 @@ TEST_F(ThemeTest, GreenThemeAfterTheBlueOne) {
         EXPECT_EQ(b->ColorScheme(), csCustom);
         EXPECT_EQ(b->ColorText(), clBlack) << "text colours are never themed";
     }
-    EXPECT_EQ(form->State.ShadowTextColor, 0xA4CCA4u);
-    EXPECT_EQ(form->State.ThemeTextColor, 0u);
-    EXPECT_EQ(form->State.MarqueeBackColor, 0x84D77Du);
+    EXPECT_EQ(form->TitleStrip->ShadowColor(), 0xA4CCA4u);
+    EXPECT_EQ(form->TitleStrip->TextColor(), 0u);
+    EXPECT_EQ(form->TitleStrip->BackColor(), 0x84D77Du);
 }
 
 TEST_F(ThemeTest, BlueThemeAfterGreyRestoresTheSkyScheme) {

@@ -51,7 +51,7 @@ TEST_F(WindowPixelsTest, EachThemeDrawsTheWindowAsStored) {
     for (int theme = 0; theme < 5; ++theme) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         form->SelectTheme(std::uint8_t(theme));
-        form->State.MarqueeX = 120;
+        form->TitleStrip->SetMarqueeX(120);
         form->TimerTick();
         Pump();
         const QImage shot = Shown();
