@@ -19,6 +19,8 @@ void TTitleStrip::SetColors(TColor back, TColor text, TColor shadow) {
     backColor_ = back;
     textColor_ = text;
     shadowColor_ = shadow;
+    Compose();
+    Invalidate();
 }
 
 void TTitleStrip::Shape(Canvas& canvas, const QString& name, const QString& time) {
@@ -30,23 +32,37 @@ void TTitleStrip::Shape(Canvas& canvas, const QString& name, const QString& time
 }
 
 void TTitleStrip::ShowPlaying(const QString& name, const QString& time) {
+    {
+        Canvas canvas(&Buffer());
+        canvas.Font = font_;
+        Shape(canvas, name, time);
+    }
+    showing_ = true;
+    Compose();
+    repaint();
+    if (nameWidth_ + marqueeX_ < 2) Restart();
+}
+
+void TTitleStrip::Compose() {
+    if (!showing_) {
+        Buffer().fill(ColorToQColor(backColor_));
+        return;
+    }
     Canvas canvas(&Buffer());
     canvas.FillRect(TRect{0, 0, kBitmapWidth, kBitmapHeight}, backColor_);
     canvas.BrushClear = true;
     canvas.Font = font_;
-    Shape(canvas, name, time);
     canvas.Font.Color = shadowColor_;
     canvas.TextOut(kTimeLeft + 1, kTimeTop + 1, time_);
     canvas.TextOut(marqueeX_ + 1, kNameTop + 1, name_);
     canvas.Font.Color = textColor_;
     canvas.TextOut(kTimeLeft, kTimeTop, time_);
     canvas.TextOut(marqueeX_, kNameTop, name_);
-    repaint();
-    if (nameWidth_ + marqueeX_ < 2) Restart();
 }
 
 void TTitleStrip::ShowEmpty() {
     Restart();
+    showing_ = false;
     Buffer().fill(ColorToQColor(backColor_));
     if (isVisible()) repaint();
 }

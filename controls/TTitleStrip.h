@@ -37,7 +37,7 @@ class TTitleStrip : public Control {
     TColor BackColor() const { return backColor_; }
     TColor TextColor() const { return textColor_; }
     TColor ShadowColor() const { return shadowColor_; }
-    // Takes effect at the next ShowPlaying or ShowEmpty.
+    // Redraws what the strip shows in the new colours.
     void SetColors(TColor back, TColor text, TColor shadow);
     const TFont& Font() const { return font_; }
 
@@ -45,8 +45,12 @@ class TTitleStrip : public Control {
 
   private:
     void Shape(Canvas& canvas, const QString& name, const QString& time);
+    // Draws the shaped name and time into the bitmap, or only the background when the
+    // strip shows nothing.
+    void Compose();
 
     int marqueeX_ = kBitmapWidth;
+    bool showing_ = false;  // a name and time are drawn (playing or paused)
     TColor backColor_ = clGradientInactiveCaption;
     TColor textColor_ = clBlack;
     TColor shadowColor_ = clGray;
