@@ -11,6 +11,7 @@
 
 #include "Canvas.h"
 #include "Color.h"
+#include "TTheme.h"
 #include "TrackRecords.h"
 
 class TMciPlayer;
@@ -52,8 +53,8 @@ struct FormState {
     std::string LastListFolder;
     std::string DroppedListPath;
 
-    TColor ThemeTextColor = clBlack;
-    TColor ThemeFaceColor = 0xF0CAA6;
+    // The colours of theme ThemeIndex, which the menus and the hint window paint with too.
+    TTheme Theme = ThemeNumber(0);
 
     int ListMouseX = 0;
     int ListMouseY = 0;

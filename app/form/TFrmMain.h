@@ -217,8 +217,6 @@ class TFrmMain : public QWidget {
     void UpdateTitleForVisibility();
     void StartRemoteServices();
     void FinishStartup();
-    void ApplyTheme(std::uint8_t k, const struct ThemePalette& palette, bool progressFlag,
-                    bool buttonsFlag);
     void NotifyStateChanged();
     void CenterAndReveal();
     // An audio file opened from the desktop (command line or a second start) joins the
