@@ -6,6 +6,13 @@
 #include <QScreen>
 
 #include "DynamicLibrary.h"
+#include "PlaylistReader.h"
+#include "PlaylistWriter.h"
+#include "TextRoutines.h"
+
+static_assert(kMsgUrlNotSupported == int(CatalogueMessage::UrlNotSupported));
+static_assert(kMsgInvalidPls == int(CatalogueMessage::InvalidPls));
+static_assert(kMsgPlaylistNotSaved == int(CatalogueMessage::PlaylistNotSaved));
 
 namespace {
 constexpr const char* kLibraryName = "TNWK.dll";
@@ -70,6 +77,11 @@ void DllMsg(std::uint8_t index) {
         }
     }
     if (!called) ShowLoadError();
+}
+
+bool DialogCancelled(const std::string& result) {
+    return SameTextPrefix(result, kDialogCancelled,
+                          static_cast<std::ptrdiff_t>(kDialogCancelled.size()));
 }
 
 std::string DllOpenSaveDialog(int kind, const std::string& folder) {

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "AudioFileTypes.h"
 #include "CentredFileDialog.h"
+#include "PlaylistTypes.h"
 
 namespace {
 // Plain storage without a destructor: nothing of it outlives the library's unloading.
@@ -42,6 +44,21 @@ bool StoreSelection(const QStringList& files) {
     return Store(text);
 }
 
+// "*.mp3 *.mp2 ..." for a name filter.
+template <typename Range, typename Extension>
+QString Patterns(const Range& types, Extension extension) {
+    QStringList patterns;
+    for (const auto& type : types) {
+        const std::string_view ext = extension(type);
+        patterns << QLatin1Char('*') + QString::fromLatin1(ext.data(), qsizetype(ext.size()));
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
+QString AudioPatterns() {
+    return Patterns(kAudioExtensions, [](std::string_view ext) { return ext; });
+}
+
 void Configure(CentredFileDialog& dialog, int kind, const char* folder) {
     const bool hasFolder = folder && *folder;
     switch (kind) {
@@ -49,24 +66,32 @@ void Configure(CentredFileDialog& dialog, int kind, const char* folder) {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFiles);
             dialog.setNameFilters(
-                {QString::fromLatin1("All Supported Files (*.mp3 *.mp2 *.wav *.wma *.mid *.ogg "
-                                     "*.flac *.opus *.oga *.m4a *.aac)"),
+                {QStringLiteral("All Supported Files (%1)").arg(AudioPatterns()),
                  QString::fromLatin1("FLAC, Opus and AAC (*.flac *.opus *.oga *.m4a *.aac)")});
             break;
         case 2:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
-            dialog.setNameFilters(
-                {QString::fromLatin1("All Supported Files (*.twkl *.twk *.m3u *.pls)")});
+            dialog.setNameFilters({QStringLiteral("All Supported Files (%1)")
+                                       .arg(Patterns(kPlaylistTypes, [](const PlaylistType& t) {
+                                           return t.extension;
+                                       }))});
             dialog.setDefaultSuffix(QString::fromLatin1("twkl"));
             break;
         default:  // 3: the folder argument is ignored; the dialog picks its own
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-            dialog.setNameFilters({QString::fromLatin1("TWK format (*.twk)"),
-                                   QString::fromLatin1("M3U Format (*.m3u)"),
-                                   QString::fromLatin1("PLS Format (*.pls)")});
+            QStringList filters;
+            for (const PlaylistType& type : kPlaylistTypes)
+                if (!type.saveFilter.empty())
+                    filters << QString::fromLatin1(type.saveFilter.data(),
+                                                   qsizetype(type.saveFilter.size())) +
+                                   QStringLiteral(" (*") +
+                                   QString::fromLatin1(type.extension.data(),
+                                                       qsizetype(type.extension.size())) +
+                                   QLatin1Char(')');
+            dialog.setNameFilters(filters);
             dialog.setDefaultSuffix(QString::fromLatin1("twkl"));
             break;
     }

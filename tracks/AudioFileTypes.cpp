@@ -5,9 +5,8 @@
 #include "PlayList.h"
 
 const std::vector<std::string_view>& AudioExtensions() {
-    static const std::vector<std::string_view> extensions{
-        ".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid", ".flac", ".opus", ".oga", ".m4a", ".aac",
-    };
+    static const std::vector<std::string_view> extensions(kAudioExtensions.begin(),
+                                                          kAudioExtensions.end());
     return extensions;
 }
 

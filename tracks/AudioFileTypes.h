@@ -1,12 +1,17 @@
 #pragma once
 // The audio files the player takes as tracks (the add dialog's filter, drops) and the
 // desktop media types they go by (the desktop entry, the media-player interface).
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Extensions with their dot, lower case: ".mp3", ".ogg", ".wav", ".wma", ".mp2", ".mid",
-// ".flac", ".opus", ".oga", ".m4a", ".aac".
+// The one table of audio types: extensions with their dot, lower case, in the order the
+// add dialog lists them.
+inline constexpr std::array<std::string_view, 11> kAudioExtensions{
+    ".mp3", ".mp2", ".wav", ".wma", ".mid", ".ogg", ".flac", ".opus", ".oga", ".m4a", ".aac",
+};
+
 const std::vector<std::string_view>& AudioExtensions();
 
 // True when ext (dot included) is one of AudioExtensions(), compared exactly: case matters.

@@ -86,11 +86,7 @@ std::vector<PlaylistEvent> Collect(const std::function<void(const PlaylistSink&)
 }  // namespace
 
 PlaylistFormat PlaylistFormatForLoad(std::string_view path) {
-    const std::string ext = LowerAscii(ExtensionOf(path));
-    if (ext == ".twk" || ext == ".twkl") return PlaylistFormat::Twk;
-    if (ext == ".m3u") return PlaylistFormat::M3u;
-    if (ext == ".pls") return PlaylistFormat::Pls;
-    return PlaylistFormat::None;
+    return PlaylistFormatOfExtension(LowerAscii(ExtensionOf(path)));
 }
 
 bool ReadPlaylist(const std::string& path, const PlaylistSink& sink,

@@ -11,8 +11,7 @@
 
 #include "LineReader.h"
 #include "PlayList.h"
-
-enum class PlaylistFormat { None, Twk, M3u, Pls };
+#include "PlaylistTypes.h"
 
 // Catalogue messages a reader reports.
 inline constexpr int kMsgUrlNotSupported = 1;

@@ -26,13 +26,7 @@ void AppendLine(std::string& out, std::string_view a, std::string_view b = {},
 }  // namespace
 
 PlaylistFormat PlaylistFormatForSave(std::string_view path) {
-    const std::string full = LowerAscii(ExtensionOf(path));
-    if (full == ".twkl") return PlaylistFormat::Twk;
-    const std::string ext = full.substr(0, 5);
-    if (ext == ".twk") return PlaylistFormat::Twk;
-    if (ext == ".m3u") return PlaylistFormat::M3u;
-    if (ext == ".pls") return PlaylistFormat::Pls;
-    return PlaylistFormat::None;
+    return PlaylistFormatOfExtension(LowerAscii(ExtensionOf(path)));
 }
 
 std::string FormatTwk(const TrackRecords& tracks) {

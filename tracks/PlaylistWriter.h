@@ -13,8 +13,8 @@
 // The catalogue message for a save that could not be completed.
 inline constexpr int kMsgPlaylistNotSaved = 12;
 
-// By the extension, lowered and cut to 5 characters: ".twk" TWK, ".m3u" M3U, ".pls" PLS.
-// ".twkl", which the reader takes as TWK, is written as TWK too.
+// By the lowered extension, as the reader takes it: ".twk" and ".twkl" TWK, ".m3u" M3U,
+// ".pls" PLS.
 PlaylistFormat PlaylistFormatForSave(std::string_view path);
 
 // "File" + record index + " =" + Path for each record in use.

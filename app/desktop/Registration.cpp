@@ -11,8 +11,6 @@
 namespace {
 
 constexpr std::size_t kMaxPathLength = 255;
-constexpr std::uint8_t kMsgOggRegistered = 6;
-constexpr std::uint8_t kMsgOggFailed = 9;
 
 // Cuts to at most kMaxPathLength bytes without splitting a UTF-8 character.
 std::string CutPath(std::string path) {
@@ -41,7 +39,8 @@ bool WriteRegValue(RegistryRoot root, const std::string& path, const std::string
 void RegisterOggMci(const MessageFunction& message) {
     const bool ok = WriteRegValue(RegistryRoot::LocalMachine,
                                   std::string(kMciExtensionsKey) + "\\ogg", "MPEGVideo");
-    const std::uint8_t index = ok ? kMsgOggRegistered : kMsgOggFailed;
+    const auto index = static_cast<std::uint8_t>(ok ? CatalogueMessage::OggRegistered
+                                                    : CatalogueMessage::OggNotRegistered);
     if (message)
         message(index);
     else

@@ -1,7 +1,6 @@
 #pragma once
 // The main form's state under its own names. The form owns one; a new form starts from
 // these values, so nothing of a previous form survives.
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "Canvas.h"
 #include "Color.h"
+#include "TTheme.h"
 #include "TrackRecords.h"
 
 class TMciPlayer;
@@ -25,17 +25,22 @@ struct FormState {
 
     std::unique_ptr<TMciPlayer> MediaPlayer;
     std::unique_ptr<TTickTimer> TickTimer;
-    std::unique_ptr<QImage> MarqueeBitmap;  // the 205 x 30 title strip
-    int MarqueeX = 205;  // x of the scrolling name; 205 restarts it at the right edge
     QString MenuFontName;
 
     std::uint8_t ThemeIndex = 0;
+    // What the listener's last transport command left: started by play, next, previous,
+    // a double-click or the next track; not started after pause, stop or the last track.
+    // The window shows it (TFrmMain::ShowTransport): the Play button offers Pause while
+    // started.
+    bool Started = false;
+    // Set by play, cleared by pause and stop: a fresh start from the Play button only
+    // when clear.
     std::uint8_t PlayingFlag = 0;
     std::uint8_t RepeatMode = 0;
     std::uint8_t ShuffleMode = 0;
     std::uint8_t ReverseMode = 0;
     std::uint8_t MinToTray = 0;
-    std::uint8_t CommandLineLoad = 0;
+    // A file dialog of the form is open (DialogScope).
     std::uint8_t DialogOpen = 0;
 
     // Index of the track being played or last chosen. Wide: every row can be played.
@@ -48,10 +53,8 @@ struct FormState {
     std::string LastListFolder;
     std::string DroppedListPath;
 
-    TColor MarqueeBackColor = clGradientInactiveCaption;
-    TColor ThemeTextColor = clBlack;
-    TColor ThemeFaceColor = 0xF0CAA6;
-    TColor ShadowTextColor = clGray;
+    // The colours of theme ThemeIndex, which the menus and the hint window paint with too.
+    TTheme Theme = ThemeNumber(0);
 
     int ListMouseX = 0;
     int ListMouseY = 0;
@@ -63,8 +66,6 @@ struct FormState {
     // The command line the form loads its playlist from (the last argument wins).
     std::vector<std::string> CommandLineArgs;
 
-    // The title strip's font ("Teen", bold, 8 points).
-    TFont MarqueeFont;
     // The shuffle generator, seeded once from the clock at start-up.
     std::mt19937 RandomGenerator;
 

@@ -6,37 +6,22 @@
 #include <array>
 
 #include "AudioFileTypes.h"
+#include "DialogScope.h"
 #include "FormState.h"
 #include "PlayList.h"
+#include "PlaylistTypes.h"
 #include "TFrmMain.h"
 #include "TNWK_DLL.h"
 #include "TSkinListBox.h"
 #include "TextRoutines.h"
 
-namespace {
-bool IsOneOf(const std::string& ext, std::initializer_list<const char*> list) {
-    for (const char* e : list)
-        if (ext == e) return true;
-    return false;
-}
-
-// Clears DialogOpen however the add command ends.
-struct DialogGuard {
-    explicit DialogGuard(std::uint8_t& flag) : flag_(flag) { flag_ = 1; }
-    ~DialogGuard() { flag_ = 0; }
-    DialogGuard(const DialogGuard&) = delete;
-    DialogGuard& operator=(const DialogGuard&) = delete;
-    std::uint8_t& flag_;
-};
-}  // namespace
-
 void TFrmMain::BtnAddClick() {
     if (State.DialogOpen) return;
-    DialogGuard guard(State.DialogOpen);
+    const DialogScope dialog(State.DialogOpen);
     const std::string start =
         FolderExists(State.LastAddFolder) ? State.LastAddFolder : DefaultFolder();
-    std::string result = DllOpenSaveDialog(1, start);
-    if (SameTextPrefix(result, "CANC", 4)) return;
+    std::string result = DllOpenSaveDialog(DialogKind::AddTracks, start);
+    if (DialogCancelled(result)) return;
 
     std::vector<std::string> paths;
     std::string prefix, folder;
@@ -64,7 +49,7 @@ void TFrmMain::BtnAddClick() {
         else
             AppendTrack(TrackDisplayName(path), path);
     }
-    if (duplicate) DllMsg(0);
+    if (duplicate) DllMsg(CatalogueMessage::DuplicateEntries);
     if (!prefix.empty()) State.LastAddFolder = prefix;
     if (!folder.empty()) State.LastAddFolder = folder;
     if (wasEmpty) MP3_List->SelectItem(0, true);
@@ -80,14 +65,14 @@ void TFrmMain::WMDropFiles(const std::vector<std::string>& paths) {
                 duplicate = true;
             else
                 AppendTrack(TrackDisplayName(path), path);
-        } else if (IsOneOf(ext, {".twk", ".twkl", ".pls", ".m3u"})) {
+        } else if (PlaylistFormatOfExtension(ext) != PlaylistFormat::None) {
             State.DroppedListPath = path;
             BtnLoadClick();
         } else {
-            DllMsg(8);
+            DllMsg(CatalogueMessage::UnsupportedFileType);
         }
     }
-    if (duplicate) DllMsg(0);
+    if (duplicate) DllMsg(CatalogueMessage::DuplicateEntries);
     NotifyStateChanged();
 }
 

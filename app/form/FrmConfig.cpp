@@ -28,7 +28,7 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
 
     std::vector<ConfigAction> actions;
     if (ReadConfigFile(fileName, actions) == ConfigFileState::Missing) {
-        DllMsg(4);
+        DllMsg(CatalogueMessage::NoConfigurationFile);
         return;
     }
     QAction* themeItems[] = {CT_0, CT_1, CT_2, CT_3, CT_4};
@@ -61,7 +61,7 @@ void TFrmMain::LoadSaveConfig(const std::string& fileName, bool load) {
             case ConfigAction::StartMsg:
                 if (firstRunDone_) break;
                 firstRunDone_ = true;
-                DllMsg(5);
+                DllMsg(CatalogueMessage::ReadTheHelpFirst);
                 RegisterOggMci();
                 RegisterFileType("twk");
                 show();

@@ -9,7 +9,7 @@ void TFrmMain::InstallHintWindow() {
     hintController_ = new THintController(this);
     hintController_->ShowHintEnabled = [this] { return ShowHint(); };
     // The hint's face follows the theme in force when it is shown.
-    hintController_->Window()->FaceColor = [this] { return State.ThemeFaceColor; };
+    hintController_->Window()->FaceColor = [this] { return State.Theme.Face; };
 }
 
 void TFrmMain::MP3_ListMouseMove(Qt::KeyboardModifiers, int x, int y) {

@@ -79,7 +79,7 @@ void TFrmMain::FormKeyPress(char key) {
             BtnExitClick();
             break;
         case 'h':
-            DllMsg(7);
+            DllMsg(CatalogueMessage::About);
             break;
         case 'l':
             BtnLoadClick();

@@ -13,7 +13,7 @@ constexpr int kTrayFillLeft = 25;
 
 // The background of an item: the face colour when highlighted, else the list's items colour.
 TColor ItemBack(const TFrmMain& form, bool selected) {
-    return selected ? form.State.ThemeFaceColor : form.MP3_List->ColorItemsRect();
+    return selected ? form.State.Theme.Face : form.MP3_List->ColorItemsRect();
 }
 
 // Font face, background fill of area, and for a highlighted item its black frame.
@@ -35,7 +35,7 @@ void DrawCaption(const TFrmMain& form, Canvas& canvas, const QString& caption, c
     canvas.BrushClear = true;
     canvas.Font.Color = clGray;
     canvas.DrawText(caption, {left + 1, rect.Top + 1, rect.Right, rect.Bottom}, kCaptionFlags);
-    canvas.Font.Color = form.State.ThemeTextColor;
+    canvas.Font.Color = form.State.Theme.Text;
     canvas.DrawText(caption, {left, rect.Top, rect.Right, rect.Bottom}, kCaptionFlags);
 }
 }  // namespace

@@ -2,7 +2,6 @@
 // forward, double-click, the end of a track, and the volume.
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "FormState.h"
 #include "Glyphs.h"
@@ -13,6 +12,7 @@
 #include "TSkinListBox.h"
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
+#include "TTitleStrip.h"
 
 namespace {
 constexpr int kSkipMs = 12000;
@@ -35,27 +35,35 @@ void TFrmMain::StartSequence(int record) {
     State.MediaPlayer->Play();
 }
 
-bool TFrmMain::StartPlayable(int from, const NextRule& rule) {
+int TFrmMain::OpenPlayable(int first, int from, TrackStep step, std::vector<char>& tried) {
     const int n = RowCount();
-    std::vector<char> tried(static_cast<std::size_t>(std::max(n, 0)), 0);
-    int c = rule(from, tried);
-    if (c < 0) return false;
-    // Bounded by the row count: every pass marks one more row as tried.
-    for (; c >= 0 && c < n && !tried[std::size_t(c)]; c = rule(c, tried)) {
+    // Bounded by the row count: every pass flags one more row as tried.
+    for (int c = first; c >= 0 && c < n && !tried[std::size_t(c)];
+         c = FollowingRow(State, n, step, from, c, tried)) {
         tried[std::size_t(c)] = 1;
         State.MediaPlayer->Close();
         StartSequence(c);
-        if (State.MediaPlayer->DeviceId() != 0) {
-            State.CurrentTrack = c;
-            BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
-            SPop_Play->setText(QStringLiteral("Pause"));
-            VolumeChange();
-            MP3_List->SelectItem(c, true);
-            NotifyStateChanged();
-            return true;
-        }
+        if (State.MediaPlayer->DeviceId() != 0) return c;
     }
     State.MediaPlayer->Close();
+    return -1;
+}
+
+bool TFrmMain::StartPlayable(int from, TrackStep step) {
+    const int n = RowCount();
+    std::vector<char> tried(static_cast<std::size_t>(std::max(n, 0)), 0);
+    const int first = FollowingRow(State, n, step, from, from, tried);
+    if (first < 0) return false;
+    const int c = OpenPlayable(first, from, step, tried);
+    if (c >= 0) {
+        State.CurrentTrack = c;
+        State.Started = true;
+        ShowTransport();
+        VolumeChange();
+        MP3_List->SelectItem(c, true);
+        NotifyStateChanged();
+        return true;
+    }
     State.CurrentTrack = from;
     ShowIdle();
     if (from >= 0 && from < n) MP3_List->SelectItem(from, true);
@@ -65,26 +73,59 @@ bool TFrmMain::StartPlayable(int from, const NextRule& rule) {
 
 void TFrmMain::ShowIdle() {
     State.PlayingFlag = 0;
-    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
-    SPop_Play->setText(QStringLiteral("Play"));
-    State.MarqueeX = 205;
+    State.Started = false;
+    TitleStrip->Restart();
+    ShowTransport();
+}
+
+void TFrmMain::ShowTransport() {
+    const QString glyph = GlyphCaption(State.Started ? kGlyphPause : kGlyphPlay);
+    if (BtnPlay->Caption() != glyph) BtnPlay->SetCaption(glyph);
+    SPop_Play->setText(State.Started ? QStringLiteral("Pause") : QStringLiteral("Play"));
+
+    const auto mode = State.MediaPlayer->Mode();
+    if (mode == ModePlaying) {
+        const bool shown = isVisible() && !isMinimized();
+        SetApplicationTitle(shown ? QStringLiteral("Tunewick")
+                                  : QStringLiteral("Time: ") + RemainingTimeText());
+    } else if (mode != ModePaused) {
+        // Paused, the title keeps the time it showed.
+        SetApplicationTitle(QStringLiteral("Tunewick"));
+    }
 }
 
 void TFrmMain::BtnPlayClick() {
     const int index = ChosenOrMarkedRow();
     if (index < 0) return;
 
-    const auto glyph = [this] { return BtnPlay->Caption(); };
-    if (glyph() == GlyphCaption(kGlyphPlay) && State.MediaPlayer->Mode() == ModePaused)
+    // The press acts on what the button offered: Pause while started.
+    const bool started = State.Started;
+    if (!started && State.MediaPlayer->Mode() == ModePaused)
         State.MediaPlayer->Play();
-    else if (glyph() == GlyphCaption(kGlyphPause) && State.MediaPlayer->Mode() == ModePaused)
+    else if (started && State.MediaPlayer->Mode() == ModePaused)
         State.MediaPlayer->PauseOrResume();
 
     const auto mode = State.MediaPlayer->Mode();
-    if (State.PlayingFlag == 0 && glyph() != GlyphCaption(kGlyphPause) && mode != ModeSeeking &&
-        mode != ModePlaying) {
+    if (State.PlayingFlag == 0 && !started && mode != ModeSeeking && mode != ModePlaying) {
+        // A fresh start: the chosen row, or when its file does not open the first one
+        // after it that does.
         State.CurrentTrack = index;
-        StartSequence(State.CurrentTrack);
+        StartSequence(index);
+        if (State.MediaPlayer->DeviceId() == 0) {
+            const int n = RowCount();
+            std::vector<char> tried(static_cast<std::size_t>(std::max(n, index + 1)), 0);
+            tried[std::size_t(index)] = 1;
+            const int c = OpenPlayable(FollowingRow(State, n, TrackStep::Next, index, index, tried),
+                                       index, TrackStep::Next, tried);
+            if (c < 0) {
+                ShowIdle();
+                VolumeChange();
+                NotifyStateChanged();
+                return;
+            }
+            State.CurrentTrack = c;
+            MP3_List->SetItemIndex(c);
+        }
         Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
     } else if (FileExists(State.MediaPlayer->FileName)) {
         if (index > 0 && RowCount() > 0)
@@ -95,17 +136,16 @@ void TFrmMain::BtnPlayClick() {
             State.MediaPlayer->FileName.clear();
     }
 
-    if (glyph() == GlyphCaption(kGlyphPlay) && !State.MediaPlayer->FileName.empty()) {
+    if (!started && !State.MediaPlayer->FileName.empty()) {
         State.MediaPlayer->Play();
-        BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
+        State.Started = true;
         State.PlayingFlag = 1;
-        SPop_Play->setText(QStringLiteral("Pause"));
     } else if (!State.MediaPlayer->FileName.empty()) {
         State.MediaPlayer->PauseOrResume();
-        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
+        State.Started = false;
         State.PlayingFlag = 0;
-        SPop_Play->setText(QStringLiteral("Play"));
     }
+    ShowTransport();
     VolumeChange();
     NotifyStateChanged();
 }
@@ -143,30 +183,22 @@ void TFrmMain::BtnFForwardClick() {
 void TFrmMain::BtnPrevClick() {
     const int n = RowCount();
     if (n <= 0) return;
-    const auto previous = [this, n](int c, const std::vector<char>&) {
-        if (c >= 1 && !State.TrackName(c - 1).empty()) return c - 1;
-        if (c != 0) return c;
-        return State.TrackName(0).empty() ? -1 : n - 1;
-    };
     const int c = State.CurrentTrack;
     if (n <= 1) {
-        if (previous(c, {}) >= 0) State.CurrentTrack = previous(c, {});
+        // With a single row previous starts nothing.
+        if (const int previous = FollowingRow(State, n, TrackStep::Previous, c, c, {});
+            previous >= 0)
+            State.CurrentTrack = previous;
         return;
     }
     if (c >= 1 && !State.TrackName(c - 1).empty()) MP3_List->SelectItem(c, false);
-    StartPlayable(c, previous);
+    StartPlayable(c, TrackStep::Previous);
 }
 
 void TFrmMain::BtnNextClick() {
-    const int n = RowCount();
-    if (n <= 0) return;
-    const int highest = static_cast<int>(State.TrackList.size()) - 1;
-    const auto next = [this, n, highest](int c, const std::vector<char>&) {
-        if (c + 1 >= highest || c + 1 > n - 1) return State.TrackName(0).empty() ? -1 : 0;
-        return State.TrackName(c + 1).empty() ? c : c + 1;
-    };
+    if (RowCount() <= 0) return;
     MP3_List->SelectItem(State.CurrentTrack, false);
-    StartPlayable(State.CurrentTrack, next);
+    StartPlayable(State.CurrentTrack, TrackStep::Next);
 }
 
 void TFrmMain::MP3_ListDblClick() {
@@ -185,16 +217,16 @@ void TFrmMain::MP3_ListDblClick() {
 
     // The chosen row's own record plays, whatever other records share its name.
     if (!FileExists(std::string(State.TrackPath(index)))) {
-        DllMsg(3);
+        DllMsg(CatalogueMessage::MissingFile);
         BtnRemClick();
     } else {
         State.CurrentTrack = index;
         State.MediaPlayer->Close();
         StartSequence(index);
         Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
-        BtnPlay->SetCaption(GlyphCaption(kGlyphPause));
-        SPop_Play->setText(QStringLiteral("Pause"));
-        State.MarqueeX = 205;
+        State.Started = true;
+        TitleStrip->Restart();
+        ShowTransport();
     }
     VolumeChange();
     NotifyStateChanged();
@@ -206,46 +238,16 @@ void TFrmMain::TrackEndNotify() {
         return;
     State.MediaPlayer->Stop();
     State.MediaPlayer->Close();
-    BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
-    SPop_Play->setText(QStringLiteral("Play"));
+    State.Started = false;
+    ShowTransport();
     const int c = State.CurrentTrack;
     MP3_List->SelectItem(c, false);
-
-    const int n = RowCount();
-    const int highest = static_cast<int>(State.TrackList.size()) - 1;
     // An emptied list has nothing to move on to.
-    if (n <= 0) {
+    if (RowCount() <= 0) {
         NotifyStateChanged();
         return;
     }
-    // The next row by repeat, shuffle and reverse; a row whose file does not open is
-    // passed over by the same rule.
-    NextRule rule;
-    if (State.ShuffleMode && !State.RepeatMode) {
-        // Any row but the one that ended, all equally likely; the ended row itself only
-        // when it is the only row or every other one failed to open.
-        rule = [this, n, ended = c](int, const std::vector<char>& tried) {
-            std::vector<int> pool;
-            for (int r = 0; r < n; ++r)
-                if (r != ended && !tried[std::size_t(r)]) pool.push_back(r);
-            if (pool.empty())
-                return ended >= 0 && ended < n && !tried[std::size_t(ended)] ? ended : -1;
-            std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-            return pool[pick(State.RandomGenerator)];
-        };
-    } else if (State.RepeatMode) {
-        rule = [](int from, const std::vector<char>&) { return from; };
-    } else if (State.ReverseMode) {
-        rule = [this, n](int from, const std::vector<char>&) {
-            return from >= 1 && !State.TrackName(from - 1).empty() ? from - 1 : n - 1;
-        };
-    } else {
-        rule = [this, n, highest](int from, const std::vector<char>&) {
-            if (from + 1 >= highest || from + 1 > n - 1) return State.TrackName(0).empty() ? -1 : 0;
-            return State.TrackName(from + 1).empty() ? from : from + 1;
-        };
-    }
-    if (!StartPlayable(c, rule)) NotifyStateChanged();
+    if (!StartPlayable(c, TrackStep::AfterEnd)) NotifyStateChanged();
 }
 
 void TFrmMain::VolumeChange() {

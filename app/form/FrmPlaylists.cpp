@@ -2,6 +2,7 @@
 #include <exception>
 #include <new>
 
+#include "DialogScope.h"
 #include "FormState.h"
 #include "PlaylistReader.h"
 #include "PlaylistWriter.h"
@@ -21,25 +22,22 @@ constexpr std::size_t kTypicalRecordBytes = 128;
 
 void TFrmMain::BtnLoadClick() {
     if (State.DialogOpen) return;  // a waiting DroppedListPath stays for the next load
-    std::string path;
     if (!State.DroppedListPath.empty()) {
-        path = State.DroppedListPath;
+        const std::string path = std::move(State.DroppedListPath);
         State.DroppedListPath.clear();
-    } else if (State.CommandLineLoad) {
-        State.CommandLineLoad = 0;
-        // Made absolute, so that LastListFolder names the folder wherever the next start runs.
-        if (!State.CommandLineArgs.empty()) path = AbsolutePath(State.CommandLineArgs.back());
-    } else {
-        State.DialogOpen = 1;
-        const std::string folder =
-            FolderExists(State.LastListFolder) ? State.LastListFolder : DefaultFolder();
-        path = DllOpenSaveDialog(2, folder);
-        if (SameTextPrefix(path, "CANC", 4)) {
-            State.DialogOpen = 0;
-            return;
-        }
+        LoadPlaylist(path);
+        return;
     }
+    // Open until the list is read: its boxes run events, and no second load may start.
+    const DialogScope dialog(State.DialogOpen);
+    const std::string folder =
+        FolderExists(State.LastListFolder) ? State.LastListFolder : DefaultFolder();
+    const std::string path = DllOpenSaveDialog(DialogKind::LoadPlaylist, folder);
+    if (DialogCancelled(path)) return;
+    LoadPlaylist(path);
+}
 
+void TFrmMain::LoadPlaylist(const std::string& path) {
     MP3_List->Items().Clear();
     State.TrackList.Reset(10);
     MP3_List->Items().BeginUpdate();
@@ -73,7 +71,6 @@ void TFrmMain::BtnLoadClick() {
         State.TrackList.Reset(10);
     }
     MP3_List->Items().EndUpdate();
-    State.DialogOpen = 0;
 
     if (!path.empty()) {
         const auto mode = State.MediaPlayer->Mode();
@@ -87,14 +84,13 @@ void TFrmMain::BtnLoadClick() {
 void TFrmMain::BtnSaveClick() {
     if (State.DialogOpen) return;
     if (RowCount() == 0) {
-        DllMsg(10);
+        DllMsg(CatalogueMessage::NothingToSave);
         return;
     }
-    State.DialogOpen = 1;
-    const std::string path = DllOpenSaveDialog(3, DefaultFolder());
+    const DialogScope dialog(State.DialogOpen);
+    const std::string path = DllOpenSaveDialog(DialogKind::SavePlaylist, DefaultFolder());
     // A path that selects no format writes nothing, by design, and says nothing.
-    if (!SameTextPrefix(path, "CANC", 4) && PlaylistFormatForSave(path) != PlaylistFormat::None &&
+    if (!DialogCancelled(path) && PlaylistFormatForSave(path) != PlaylistFormat::None &&
         !WritePlaylist(path, State.TrackList))
-        DllMsg(kMsgPlaylistNotSaved);
-    State.DialogOpen = 0;
+        DllMsg(CatalogueMessage::PlaylistNotSaved);
 }

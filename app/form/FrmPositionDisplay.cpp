@@ -1,11 +1,10 @@
-// The 100 ms display tick: progress in whole seconds, the remaining time and the
-// scrolling name composed in MarqueeBitmap and copied onto the window once.
-#include <QHash>
-
+// The 100 ms display tick: progress in whole seconds, and the remaining time and the
+// scrolling name in the title strip.
 #include "FormState.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
 #include "TSkinProgressBar.h"
+#include "TTitleStrip.h"
 
 namespace {
 QString TimeText(int remainingMs) {
@@ -18,12 +17,9 @@ QString TimeText(int remainingMs) {
 }
 }  // namespace
 
-void TFrmMain::ShapeStripTexts(Canvas& canvas, const QString& name, const QString& time) {
-    if (!stripTexts_.name.Holds(name, canvas.Font)) {
-        stripTexts_.name = TextRun(name, canvas.Font);
-        stripTexts_.nameWidth = canvas.TextWidth(name);
-    }
-    if (!stripTexts_.time.Holds(time, canvas.Font)) stripTexts_.time = TextRun(time, canvas.Font);
+QString TFrmMain::RemainingTimeText() const {
+    return TimeText(static_cast<int>(State.MediaPlayer->TrackLength(1)) -
+                    static_cast<int>(State.MediaPlayer->Position()));
 }
 
 QString TFrmMain::TitleStripText() const {
@@ -33,54 +29,28 @@ QString TFrmMain::TitleStripText() const {
     // A cleared list leaves a paused device without its row: nothing to read.
     if (State.CurrentTrack < 0 || State.CurrentTrack >= RowCount()) return {};
     const std::string_view raw = State.TrackName(State.CurrentTrack);
-    const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
-    const int length = static_cast<int>(State.MediaPlayer->TrackLength(1));
-    const int position = static_cast<int>(State.MediaPlayer->Position());
-    return name + QStringLiteral(", ") + TimeText(length - position);
+    return QString::fromLocal8Bit(raw.data(), qsizetype(raw.size())) + QStringLiteral(", ") +
+           RemainingTimeText();
 }
 
 void TFrmMain::TimerTick() {
-    if (!State.MediaPlayer || !State.MarqueeBitmap) return;
+    if (!State.MediaPlayer || closed_) return;
     const auto mode = State.MediaPlayer->Mode();
     if (mode == ModePlaying) {
         const int length = static_cast<int>(State.MediaPlayer->TrackLength(1));
         const int position = static_cast<int>(State.MediaPlayer->Position());
-        State.MarqueeX = State.MarqueeX - 1;
-        const QString time = TimeText(length - position);
+        TitleStrip->Step();
         if (isVisible() && !isMinimized()) {
             if (Progress->Max() != length / 1000) Progress->SetMax(length / 1000);
             if (Progress->Position() != position / 1000) Progress->SetPosition(position / 1000);
-            SetApplicationTitle(QStringLiteral("Tunewick"));
-
             const std::string_view raw = State.TrackName(State.CurrentTrack);
-            const QString name = QString::fromLocal8Bit(raw.data(), qsizetype(raw.size()));
-            Canvas canvas(State.MarqueeBitmap.get());
-            canvas.FillRect(TRect{0, 0, 205, 30}, State.MarqueeBackColor);
-            canvas.BrushClear = true;
-            canvas.Font = State.MarqueeFont;
-            ShapeStripTexts(canvas, name, time);
-            canvas.Font.Color = State.ShadowTextColor;
-            canvas.TextOut(87, 17, stripTexts_.time);
-            canvas.TextOut(State.MarqueeX + 1, 3, stripTexts_.name);
-            canvas.Font.Color = State.ThemeTextColor;
-            canvas.TextOut(86, 16, stripTexts_.time);
-            canvas.TextOut(State.MarqueeX, 2, stripTexts_.name);
-            stripPending_ = true;
-            repaint(0, 0, 205, 28);
-            if (stripTexts_.nameWidth + State.MarqueeX < 2) State.MarqueeX = 205;
-        } else {
-            SetApplicationTitle(QStringLiteral("Time: ") + time);
+            TitleStrip->ShowPlaying(QString::fromLocal8Bit(raw.data(), qsizetype(raw.size())),
+                                    TimeText(length - position));
         }
-    } else if (mode == ModePaused) {
-        // Paused: the strip, the progress bar and MarqueeX keep their state.
-    } else {
-        State.MarqueeX = 205;
-        SetApplicationTitle(QStringLiteral("Tunewick"));
+    } else if (mode != ModePaused) {
+        // Paused, the strip and the progress bar keep their state.
         if (Progress->Position() != 0) Progress->SetPosition(0);
-        State.MarqueeBitmap->fill(ColorToQColor(State.MarqueeBackColor));
-        if (isVisible() && !isMinimized()) {
-            stripPending_ = true;
-            repaint(0, 0, 205, 28);
-        }
+        TitleStrip->ShowEmpty();
     }
+    ShowTransport();
 }

@@ -70,7 +70,7 @@ bool TFrmMain::SendCopyDataReply(const std::string& reply, const std::string& cl
     if (!found && !notFoundBoxUp_) {
         notFoundBoxUp_ = true;
         const QPointer<TFrmMain> self(this);  // the box runs events: the form may go
-        DllMsg(11);
+        DllMsg(CatalogueMessage::ReceiverNotFound);
         if (self) notFoundBoxUp_ = false;
     }
     return found;

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "FormState.h"
-#include "Glyphs.h"
 #include "PlayList.h"
 #include "TFrmMain.h"
 #include "TMciPlayer.h"
-#include "TSkinButton.h"
 #include "TSkinListBox.h"
 
 int TFrmMain::RowCount() const {
@@ -33,8 +31,8 @@ void TFrmMain::BtnRemClick() {
     if (State.MediaPlayer->Mode() == ModePlaying && State.CurrentTrack == saved) {
         State.MediaPlayer->Stop();
         State.MediaPlayer->Close();
-        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
-        SPop_Play->setText(QStringLiteral("Play"));
+        State.Started = false;
+        ShowTransport();
         removedPlaying = true;
     }
     // Compacting keeps the array's length: the record leaves, a free one joins the end.
@@ -76,8 +74,8 @@ int TFrmMain::ChosenOrMarkedRow() {
 
 void TFrmMain::ClearTrackList() {
     if (State.MediaPlayer->Mode() == ModePlaying) State.MediaPlayer->Stop();
-    if (BtnPlay->Caption() == GlyphCaption(kGlyphPause))
-        BtnPlay->SetCaption(GlyphCaption(kGlyphPlay));
+    State.Started = false;
+    ShowTransport();
     State.TrackList.Reset(10);
     MP3_List->Items().Clear();
     NotifyStateChanged();

@@ -4,10 +4,8 @@
 #include <QPixmap>
 
 #include "FormState.h"
-#include "Glyphs.h"
 #include "Registration.h"
 #include "TFrmMain.h"
-#include "TSkinButton.h"
 
 QIcon TFrmMain::ProgramIcon() {
     // The installed theme's icon, else the copy built into the program (a run from
@@ -62,9 +60,6 @@ void TFrmMain::SPop_AllClick(QAction* sender) {
     const QString name = sender->objectName();
     if (name == "SPop_Play") {
         BtnPlayClick();
-        SPop_Play->setText(BtnPlay->Caption() == GlyphCaption(kGlyphPlay)
-                               ? QStringLiteral("Play")
-                               : QStringLiteral("Pause"));
     } else if (name == "SPop_Stop") {
         BtnStopClick();
     } else if (name == "SPop_Prev") {

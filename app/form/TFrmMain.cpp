@@ -15,6 +15,7 @@
 #include "FrmMprisBackend.h"
 #include "Glyphs.h"
 #include "MprisService.h"
+#include "PlayList.h"
 #include "Registry.h"
 #include "SkinAccessibility.h"
 #include "TAccessibleLabel.h"
@@ -24,6 +25,7 @@
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
 #include "TTickTimer.h"
+#include "TTitleStrip.h"
 #include "WindowSystem.h"
 
 namespace {
@@ -174,6 +176,10 @@ void TFrmMain::CreateControls() {
         if (!selected) canvas.BrushClear = true;
     };
 
+    // Across the top, clear of the designed controls below it.
+    TitleStrip = new TTitleStrip(this);
+    TitleStrip->SetBounds(0, 0, TTitleStrip::kBitmapWidth, TTitleStrip::kShownHeight);
+
     // The form previews every key its controls receive.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
@@ -219,9 +225,6 @@ std::string TFrmMain::ConfigFilePath() {
 }
 
 void TFrmMain::FormCreate() {
-    State.CommandLineLoad = 0;
-    State.DialogOpen = 0;
-
     State.MediaPlayer = std::make_unique<TMciPlayer>(device_);
     State.MediaPlayer->DeviceType = dtAutoSelect;
     State.MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
@@ -236,19 +239,7 @@ void TFrmMain::FormCreate() {
 
     InstallHintWindow();
 
-    State.MarqueeX = 205;
-    State.PlayingFlag = 0;
-    State.MinToTray = 0;
-    State.RepeatMode = 0;
-    State.ThemeIndex = 0;
     State.MenuFontName = QStringLiteral("Comic Sans MS");
-
-    State.MarqueeBitmap = std::make_unique<QImage>(205, 30, QImage::Format_RGB32);
-    State.MarqueeBitmap->fill(ColorToQColor(clGradientInactiveCaption));
-    State.MarqueeFont = TFont{};
-    State.MarqueeFont.Name = QStringLiteral("Teen");
-    State.MarqueeFont.Bold = true;
-    State.MarqueeFont.Size = 8;
 
     setAcceptDrops(true);
 
@@ -261,10 +252,10 @@ void TFrmMain::FormCreate() {
     if (!State.CommandLineArgs.empty()) {
         // An audio file opened from the desktop joins the list as a dropped one would;
         // anything else is taken as a playlist.
-        if (!JoinIfAudioFile(State.CommandLineArgs.back())) {
-            State.CommandLineLoad = 1;
-            BtnLoadClick();
-        }
+        // Made absolute, so that LastListFolder names the folder wherever the next start
+        // runs.
+        if (!JoinIfAudioFile(State.CommandLineArgs.back()))
+            LoadPlaylist(AbsolutePath(State.CommandLineArgs.back()));
     }
     // What the first paint need not wait for runs after it, or after a moment when the
     // window starts hidden.
@@ -331,7 +322,6 @@ void TFrmMain::FormClose() {
     closed_ = true;
     LoadSaveConfig(ConfigFilePath(), false);
 
-    State.MarqueeBitmap.reset();
     State.TickTimer.reset();
 
     if (State.MediaPlayer) {
@@ -359,11 +349,6 @@ void TFrmMain::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(this, &TFrmMain::FinishStartup, Qt::QueuedConnection);
     QPainter p(this);
     p.fillRect(rect(), ColorToQColor(color_));
-    // The title strip appears only when the tick has just composed it.
-    if (stripPending_ && State.MarqueeBitmap) {
-        p.drawImage(0, 0, *State.MarqueeBitmap);
-        stripPending_ = false;
-    }
 }
 
 void TFrmMain::SetApplicationTitle(const QString& title) {

@@ -17,7 +17,7 @@
 
 #include "Canvas.h"
 #include "FormState.h"
-#include "TextRun.h"
+#include "TrackOrder.h"
 
 class TSkinButton;
 class TSkinTrackBar;
@@ -29,6 +29,7 @@ class MprisService;
 class THintController;
 class TSkinHint;
 class TAccessibleLabel;
+class TTitleStrip;
 
 class TFrmMain : public QWidget {
     Q_OBJECT
@@ -61,6 +62,8 @@ class TFrmMain : public QWidget {
     TSkinListBox* MP3_List = nullptr;
     // Reads the title strip (track and remaining time) to assistive technology.
     TAccessibleLabel* TitleLabel = nullptr;
+    // The scrolling name and remaining time across the top.
+    TTitleStrip* TitleStrip = nullptr;
 
     // Tray menu.
     QMenu* SPop = nullptr;
@@ -107,6 +110,8 @@ class TFrmMain : public QWidget {
 
     // Playlists and adding tracks.
     void BtnLoadClick();
+    // Replaces the list with the playlist at path (its catalogue messages shown on the way).
+    void LoadPlaylist(const std::string& path);
     void BtnSaveClick();
     void BtnAddClick();
     void WMDropFiles(const std::vector<std::string>& paths);
@@ -196,31 +201,36 @@ class TFrmMain : public QWidget {
     void SetUpAccessibility();
     void InstallHintWindow();
     void StartSequence(int record);
-    // Gives the row to try after `from`, or -1 for none; `tried` marks the rows tried.
-    using NextRule = std::function<int(int from, const std::vector<char>& tried)>;
-    // Starts the first row by `rule` after `from` whose file opens, trying each row at
-    // most once, makes it the current track, shows the pause glyph, re-applies the
-    // volume and marks the row. When none opens the player is left idle on `from`.
-    // Returns whether a track plays.
-    bool StartPlayable(int from, const NextRule& rule);
-    // The play glyph and "Play" with nothing open.
+    // Starts row `first`, or when its file does not open the next by `step` from
+    // `from`, trying each row at most once (`tried` flags the rows tried). Returns the
+    // row that plays, or -1 with the device closed when none opens.
+    int OpenPlayable(int first, int from, TrackStep step, std::vector<char>& tried);
+    // Starts the first row by `step` after `from` whose file opens, makes it the current
+    // track, started, re-applies the volume and marks the row. When none opens the player
+    // is left idle on `from`; when the rule gives no row at all nothing changes. Returns
+    // whether a track plays.
+    bool StartPlayable(int from, TrackStep step);
+    // Not started, the name restarts; the window shows it.
     void ShowIdle();
+    // Derives what the window shows of the transport from the device's mode and the
+    // form's state: the Play button's glyph and the tray's Play/Pause item, and the
+    // taskbar title, which counts the remaining time down while a track plays out of
+    // sight.
+    void ShowTransport();
+    // The remaining time of the open track as the strip and the taskbar show it.
+    QString RemainingTimeText() const;
     // The chosen row, or, with none chosen, the marked row (row 0 when none is marked)
     // made the chosen one; -1 on an empty list.
     int ChosenOrMarkedRow();
     void UpdateTitleForVisibility();
     void StartRemoteServices();
     void FinishStartup();
-    void ApplyTheme(std::uint8_t k, const struct ThemePalette& palette, bool progressFlag,
-                    bool buttonsFlag);
     void NotifyStateChanged();
     void CenterAndReveal();
     // An audio file opened from the desktop (command line or a second start) joins the
     // list as a dropped one would; false for anything else, which is taken as a playlist.
     bool JoinIfAudioFile(const std::string& path);
     void CenterOuterFrame();
-    // The strip's name and time shaped in the canvas's font, again only when they change.
-    void ShapeStripTexts(Canvas& canvas, const QString& name, const QString& time);
 
     std::shared_ptr<MediaDevice> device_;
     TColor color_ = clGradientInactiveCaption;
@@ -229,19 +239,11 @@ class TFrmMain : public QWidget {
     bool startupFinished_ = false;
     QSize centredOuter_;         // the outer size the window was last centred by
     bool frameCentred_ = false;  // centred again once a window manager framed it
-    bool stripPending_ = false;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<CopyDataServer> copyDataServer_;
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<class FrmMprisBackend> mprisBackend_;
     THintController* hintController_ = nullptr;
-    struct StripTexts {
-        TextRun name;
-        int nameWidth = 0;
-        TextRun time;
-    } stripTexts_;
-    int lastProgressMax_ = -1;
-    int lastProgressPos_ = -1;
     QAction* justChecked_ = nullptr;  // the radio item that the current click checked
     // One modal box per cause: the first-run action runs once per start, and a request
     // whose reply window is missing shows no box while that box is already up.

@@ -22,6 +22,7 @@
 #include "TSkinListBox.h"
 #include "TSkinProgressBar.h"
 #include "TSkinTrackBar.h"
+#include "TTitleStrip.h"
 
 class FormFixture : public ::testing::Test {
   protected:

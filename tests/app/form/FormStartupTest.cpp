@@ -194,7 +194,6 @@ TEST_F(StartupTest, LastCommandLineArgumentIsLoadedAsPlaylist) {
     CreateForm({"ignored.m3u", list.toStdString()});
     ASSERT_EQ(form->RowCount(), 2);
     EXPECT_EQ(form->State.TrackList[1].Path, b);
-    EXPECT_EQ(form->State.CommandLineLoad, 0);
     EXPECT_TRUE(form->MP3_List->IsSelected(0));
 
     // An audio file opened from the desktop joins the list as if dropped; a file of

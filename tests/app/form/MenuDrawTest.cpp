@@ -70,7 +70,7 @@ class MenuDrawTest : public FormFixture {
         return menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    TColor Face() const { return ResolveColor(form->State.ThemeFaceColor); }
+    TColor Face() const { return ResolveColor(form->State.Theme.Face); }
     TColor Items() const { return ResolveColor(form->MP3_List->ColorItemsRect()); }
 };
 

@@ -181,4 +181,61 @@ TEST_F(PlaybackOrderTest, OnlyBadFilesStop) {
     EXPECT_EQ(form->State.CurrentTrack, 3);
     EXPECT_TRUE(modals.Texts().empty());
 }
+
+// Play on a list whose chosen row, and maybe more after it, cannot be played starts the
+// first row after it that can, wrapping past the end; with none, the player stays idle
+// on the chosen row after one try of each. Never a message.
+TEST_F(PlaybackOrderTest, PlayStartsTheFirstPlayableRowFromTheChosenOne) {
+    const struct {
+        const char* rows;  // g good, m missing, c corrupt
+        int chosen;        // -1: none chosen, row 0 is taken
+        int plays;         // -1: nothing plays
+    } cases[] = {
+        {"mcgg", -1, 2}, {"gmcg", 1, 3}, {"gcgm", 3, 0}, {"ggg", 1, 1}, {"mcm", -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rows) + ", chosen " + std::to_string(c.chosen));
+        form.reset();
+        CreateForm();
+        modals.Clear();
+        const std::string rows = c.rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // Names of their own: the device keeps the files of earlier cases.
+            const std::string name = rows + "-" + std::to_string(i) + ".mp3";
+            if (rows[i] == 'g')
+                AddGood(name);
+            else if (rows[i] == 'm')
+                AddMissing(name);
+            else
+                AddCorrupt(name);
+        }
+        if (c.chosen >= 0) form->MP3_List->SetItemIndex(c.chosen);
+        device->ClearLog();
+        form->BtnPlayClick();
+        const int chosen = std::max(c.chosen, 0);
+        if (c.plays >= 0) {
+            EXPECT_TRUE(Playing(c.plays));
+            EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
+            EXPECT_EQ(form->SPop_Play->text(), "Pause");
+            EXPECT_EQ(form->MP3_List->ItemIndex(), c.plays) << "the chosen row follows";
+            // The press after pauses what plays, and the next one resumes it.
+            form->BtnPlayClick();
+            EXPECT_EQ(Mode(), ModePaused);
+            form->BtnPlayClick();
+            EXPECT_TRUE(Playing(c.plays));
+        } else {
+            EXPECT_EQ(Opens(), int(rows.size())) << "each row tried once";
+            EXPECT_NE(Mode(), ModePlaying);
+            EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
+            EXPECT_EQ(form->SPop_Play->text(), "Play");
+            EXPECT_EQ(form->State.CurrentTrack, chosen);
+            // A good file added later plays on the next press.
+            AddGood(rows + "-late.mp3");
+            form->MP3_List->SetItemIndex(int(rows.size()));
+            form->BtnPlayClick();
+            EXPECT_TRUE(Playing(int(rows.size())));
+        }
+        EXPECT_TRUE(modals.Texts().empty());
+    }
+}
 }  // namespace

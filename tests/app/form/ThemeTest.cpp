@@ -1,5 +1,6 @@
 // Colour themes applied to the whole window.
 #include "FormFixture.h"
+#include "TTickTimer.h"
 
 namespace {
 class ThemeTest : public FormFixture {
@@ -31,9 +32,9 @@ TEST_F(ThemeTest, GreenThemeAfterTheBlueOne) {
         EXPECT_EQ(b->ColorScheme(), csCustom);
         EXPECT_EQ(b->ColorText(), clBlack) << "text colours are never themed";
     }
-    EXPECT_EQ(form->State.ShadowTextColor, 0xA4CCA4u);
-    EXPECT_EQ(form->State.ThemeTextColor, 0u);
-    EXPECT_EQ(form->State.MarqueeBackColor, 0x84D77Du);
+    EXPECT_EQ(form->TitleStrip->ShadowColor(), 0xA4CCA4u);
+    EXPECT_EQ(form->TitleStrip->TextColor(), 0u);
+    EXPECT_EQ(form->TitleStrip->BackColor(), 0x84D77Du);
 }
 
 TEST_F(ThemeTest, BlueThemeAfterGreyRestoresTheSkyScheme) {
@@ -78,5 +79,37 @@ TEST_F(ThemeTest, ThemePaintsTheWindow) {
     EXPECT_EQ(shot.pixel(100, 62) & 0xFFFFFF, ColorToRgb(0x6464FF) & 0xFFFFFF) << "form background";
     EXPECT_EQ(shot.pixel(2 + 50, 88 + 60) & 0xFFFFFF, ColorToRgb(0x7878FF) & 0xFFFFFF)
         << "the list's row area";
+}
+
+// The title strip takes a new theme at once, between ticks: idle, its background; paused,
+// the name and time it shows, in the new colours.
+TEST_F(ThemeTest, TitleStripTakesTheThemeAtOnce) {
+    form->State.TickTimer->SetEnabled(false);
+    form->show();
+    const auto strip = [this] { return form->TitleStrip->grab().toImage(); };
+    form->SelectTheme(4);
+    EXPECT_EQ(strip().pixel(100, 10) & 0xFFFFFF, ColorToRgb(0x6464FF) & 0xFFFFFF) << "idle";
+
+    const std::string path = Track("a.mp3");
+    form->AppendTrack(TrackDisplayName(path), path);
+    form->MP3_List->SetItemIndex(0);
+    form->BtnPlayClick();
+    form->TimerTick();
+    form->BtnPlayClick();
+    ASSERT_EQ(Mode(), ModePaused);
+    const QImage red = strip();
+    form->SelectTheme(1);
+    const QImage green = strip();
+    // The same text over the new background (antialiased edges may round apart).
+    const auto textPixels = [](const QImage& image, TColor back) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) != (ColorToRgb(back) & 0xFFFFFF);
+        return n;
+    };
+    const int text = textPixels(red, 0x6464FF);
+    EXPECT_NEAR(textPixels(green, 0x84D77D), text, text / 20 + 2);
+    EXPECT_GT(text, 0) << "the paused name and time are still shown";
 }
 }  // namespace

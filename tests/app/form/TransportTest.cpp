@@ -121,12 +121,12 @@ TEST_F(TransportTest, StopClosesAndResetsTheButton) {
     AddTracks(1);
     form->MP3_List->SetItemIndex(0);
     form->BtnPlayClick();
-    form->State.MarqueeX = 100;
+    form->TitleStrip->SetMarqueeX(100);
     form->BtnStopClick();
     EXPECT_EQ(Mode(), ModeNotReady);
     EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
     EXPECT_EQ(form->State.PlayingFlag, 0);
-    EXPECT_EQ(form->State.MarqueeX, 205);
+    EXPECT_EQ(form->TitleStrip->MarqueeX(), 205);
 }
 
 TEST_F(TransportTest, RewindAndFastForwardLimits) {
@@ -339,8 +339,8 @@ TEST_F(TransportTest, TickShowsRemainingTimeAndResetsWhenIdle) {
     form->BtnStopClick();
     form->TimerTick();
     EXPECT_EQ(form->Progress->Position(), 0);
-    EXPECT_EQ(form->State.MarqueeX, 205);
-    EXPECT_EQ(form->State.MarqueeBitmap->pixel(100, 15), ColorToRgb(form->State.MarqueeBackColor));
+    EXPECT_EQ(form->TitleStrip->MarqueeX(), 205);
+    EXPECT_EQ(form->TitleStrip->Buffer().pixel(100, 15), ColorToRgb(form->TitleStrip->BackColor()));
 }
 
 TEST_F(TransportTest, NameScrollsOutBeforeRestarting) {
@@ -350,7 +350,7 @@ TEST_F(TransportTest, NameScrollsOutBeforeRestarting) {
     int restartedAt = -1;
     for (int tick = 0; tick < 400 && restartedAt < 0; ++tick) {
         form->TimerTick();
-        if (form->State.MarqueeX == 205) restartedAt = tick;
+        if (form->TitleStrip->MarqueeX() == 205) restartedAt = tick;
     }
     ASSERT_GT(restartedAt, 205) << "a short name leaves the strip to the left first";
 }

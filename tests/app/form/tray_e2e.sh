@@ -4,6 +4,8 @@
 # the window back; a box closed while the window is in the tray leaves the program
 # running; the tray menu's Exit ends it with status 0 after writing the configuration. A
 # window manager (twm) frames the window: the frame, not the bare window, is centred.
+# Every step waits for the condition it needs (a window shown, a menu open, a reply),
+# never for a fixed time.
 # Usage: tray_e2e.sh <build dir>
 set -u
 
@@ -47,6 +49,7 @@ wait_for() {
   return 1
 }
 alive() { kill -0 "$PPID_TW" 2>/dev/null; }
+ended() { ! alive; }
 window_shown() { xdotool search --onlyvisible --name '^Tunewick$'; }
 window_hidden() { ! window_shown; }
 # The tray icon: the program's window of icon size (the host makes it 22 x 22).
@@ -56,6 +59,48 @@ icon_window() {
 icon_shown() {
   icon="$(icon_window)"
   [ -n "$icon" ] && xwininfo -id "$icon" | grep -q IsViewable
+}
+# The icon's colours: the host's background alone gives one or two.
+icon_colours() {
+  icon="$(icon_window)"
+  [ -n "$icon" ] || { echo 0; return; }
+  size="$(xwininfo -id "$icon" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w*h*4}')"
+  xwd -silent -id "$icon" | tail -c "$size" | od -An -v -tx4 -w4 | sort -u | wc -l
+}
+icon_drawn() { [ "$(icon_colours)" -gt 2 ]; }
+# A popup menu of the program is open: a shown window of its class taller than the icon
+# (the main window is hidden while the menu is used from the tray).
+menu_shown() {
+  for w in $(xdotool search --onlyvisible --class tunewick 2>/dev/null); do
+    h="$(xwininfo -id "$w" | awk '/Height:/ {print $2}')"
+    [ "${h:-0}" -gt 60 ] && return 0
+  done
+  return 1
+}
+# The program answers a status query: its event loop runs.
+answers() { "$BUILD/tunewick-query" PLAYER_STATUS | grep -q PLAYER_STATUS; }
+# The tray host holds the tray selection once its panel is shown.
+tray_ready() { xwininfo -root -tree | grep -q '"trayer"'; }
+# The window manager framed the player's window: its parent is not the root.
+framed() {
+  win="$(window_shown | head -n1)"
+  [ -n "$win" ] || return 1
+  parent="$(xwininfo -tree -id "$win" | awk '/Parent window id:/ {print $4}')"
+  [ "$parent" != "$(xwininfo -root | awk '/Window id:/ {print $4}')" ]
+}
+# The frame's middle is within 2 pixels of the 1024 x 768 screen's middle.
+frame_geometry() {
+  win="$(window_shown | head -n1)"
+  frame="$(xwininfo -tree -id "$win" | awk '/Parent window id:/ {print $4}')"
+  # The absolute corner is the outer corner of the border; the size is inside it.
+  eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print "fx=" $4}
+    /Absolute upper-left Y:/ {print "fy=" $4} /Border width:/ {b = 2 * $3}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print "fw=" w + b "; fh=" h + b}')"
+  dx=$((fx + fw / 2 - 512)) dy=$((fy + fh / 2 - 384))
+}
+frame_centred() {
+  frame_geometry
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
 }
 
 mkdir -p "$W/config/tunewick" "$W/data" "$W/runtime" "$W/cache"
@@ -79,29 +124,22 @@ printf '%s\n' 'RandomPlacement' 'UsePPosition "on"' 'NoTitle { "panel" "trayer" 
   'IconManagerFont "fixed"' >"$W/twmrc"
 twm -f "$W/twmrc" >"$W/twm.log" 2>&1 &
 MPID=$!
-sleep 0.5
-kill -0 "$MPID" 2>/dev/null || { cat "$W/twm.log" >&2; fail "twm did not start"; }
 trayer --edge top --align left --widthtype pixel --width 48 --heighttype pixel --height 24 \
   --SetDockType true --SetPartialStrut false --transparent false \
   >"$W/trayer.log" 2>&1 &
 TPID=$!
-sleep 1
+wait_for 100 tray_ready || { cat "$W/trayer.log" >&2; fail "the tray host did not start"; }
+kill -0 "$MPID" 2>/dev/null || { cat "$W/twm.log" >&2; fail "twm did not start"; }
 
 "$BUILD/tunewick" >"$W/tunewick.log" 2>&1 &
 PPID_TW=$!
 wait_for 200 window_shown || fail "the window never showed"
-sleep 1  # past the opening reveal
 
-# 0. The frame the window manager drew is in the middle of the 1024 x 768 screen.
+# 0. The frame the window manager drew comes to the middle of the 1024 x 768 screen.
+wait_for 100 framed || fail "the window manager did not frame the window"
+wait_for 50 frame_centred
+frame_geometry
 win="$(window_shown | head -n1)"
-frame="$(xwininfo -tree -id "$win" | awk '/Parent window id:/ {print $4}')"
-root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
-[ "$frame" != "$root" ] || fail "the window manager did not frame the window"
-# The absolute corner is the outer corner of the border; the size is inside it.
-eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print "fx=" $4}
-  /Absolute upper-left Y:/ {print "fy=" $4} /Border width:/ {b = 2 * $3}
-  /Width:/ {w = $2} /Height:/ {h = $2} END {print "fw=" w + b "; fh=" h + b}')"
-dx=$((fx + fw / 2 - 512)) dy=$((fy + fh / 2 - 384))
 ch="$(xwininfo -id "$win" | awk '/Height:/ {print $2}')"
 [ "$fh" -gt "$ch" ] || fail "no window manager frame around the window (${fw}x$fh)"
 [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
@@ -112,7 +150,7 @@ to_tray() {
   xdotool windowfocus --sync "$win" key m
   wait_for 100 window_hidden || fail "key m did not send the window to the tray"
   wait_for 100 icon_shown || { xwininfo -root -tree >&2; fail "no tray icon"; }
-  sleep 0.3
+  wait_for 50 icon_drawn
 }
 # tray_menu <keys...>: opens the tray menu with the right button on the icon's middle
 # and types the keys.
@@ -120,21 +158,19 @@ tray_menu() {
   eval "$(xwininfo -id "$(icon_window)" | awk '/Absolute upper-left X:/ {print "ix=" $4}
     /Absolute upper-left Y:/ {print "iy=" $4} /Width:/ {print "iw=" $2} /Height:/ {print "ih=" $2}')"
   xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-  sleep 0.7
+  wait_for 50 menu_shown || fail "the tray menu did not open"
   xdotool key --delay 80 "$@"
 }
 
 # 1. The icon is drawn: more than the host's one background colour.
 to_tray
-icon="$(icon_window)"
-size="$(xwininfo -id "$icon" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w*h*4}')"
-colours="$(xwd -silent -id "$icon" | tail -c "$size" | od -An -v -tx4 -w4 | sort -u | wc -l)"
+colours="$(icon_colours)"
 [ "$colours" -gt 2 ] || fault "the tray icon is blank ($colours colours)"
 
 # 2. Show from the tray menu: the 7th item.
 tray_menu Down Down Down Down Down Down Down Return
 wait_for 50 window_shown || fail "Show did not bring the window back"
-sleep 0.5
+wait_for 50 answers
 alive || fail "the program ended after Show"
 
 # 3. A box closed while the window is in the tray: Actions > Save Playlist on the empty
@@ -145,18 +181,14 @@ wait_for 50 xdotool search --onlyvisible --name '^ERROR$' || fail "no box for th
 box="$(xdotool search --onlyvisible --name '^ERROR$' | head -n1)"
 xdotool windowfocus --sync "$box" key Return
 wait_for 50 sh -c "! xdotool search --onlyvisible --name '^ERROR\$'" || fail "the box stayed"
-sleep 1
+# A reply after the box closed: the event loop went on rather than quitting.
+wait_for 50 answers || fault "no reply to a query after the box closed"
 alive || fail "closing a box while in the tray ended the program"
 
 # 4. Exit from the tray menu: status 0, configuration written.
 rm -f "$W/config/tunewick/TNWK.config"
 tray_menu x
-n=100
-while alive && [ "$n" -gt 0 ]; do
-  sleep 0.1
-  n=$((n - 1))
-done
-alive && fail "Exit did not end the program"
+wait_for 100 ended || fail "Exit did not end the program"
 wait "$PPID_TW"
 status=$?
 PPID_TW=""
