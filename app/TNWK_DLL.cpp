@@ -11,8 +11,10 @@ namespace {
 constexpr const char* kLibraryName = "TNWK.dll";
 constexpr const char* kMsgExport = "Msg";
 constexpr const char* kDialogExport = "OpenSaveDialog";
+constexpr const char* kMsgCountExport = "MsgCount";
 
 using MsgFunction = void (*)(int);
+using MsgCountFunction = void (*)(int, long long);
 using DialogFunction = const char* (*)(int, const char*);
 
 std::vector<std::string>& TestSearchPaths() {
@@ -65,6 +67,20 @@ void DllMsg(std::uint8_t index) {
         if (library.Open(CompanionLibrarySearchPaths())) {
             if (auto msg = library.FunctionNamed<MsgFunction>(kMsgExport)) {
                 msg(index);
+                called = true;
+            }
+        }
+    }
+    if (!called) ShowLoadError();
+}
+
+void DllMsgCount(int index, long long count) {
+    bool called = false;
+    {
+        DynamicLibrary library;
+        if (library.Open(CompanionLibrarySearchPaths())) {
+            if (auto msg = library.FunctionNamed<MsgCountFunction>(kMsgCountExport)) {
+                msg(index, count);
                 called = true;
             }
         }

@@ -8,6 +8,10 @@
 // Shows catalogue message index (0..12) and returns when it is closed.
 void DllMsg(std::uint8_t index);
 
+// Shows counted message index (0: tracks left out of a saved playlist) naming count.
+constexpr int kCountedMsgTracksNotWritten = 0;
+void DllMsgCount(int index, long long count);
+
 // Opens file dialog kind (1 add tracks, 2 load playlist, 3 save playlist) in folder and
 // returns its result ("CANC", a full path, or "folder|name1|name2..."), or "" when the
 // library could not be loaded.

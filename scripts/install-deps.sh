@@ -16,7 +16,7 @@ PACKAGES="
   trayer twm xfonts-base xdotool x11-apps x11-utils
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps
   clang libclang-rt-14-dev time
-  qt6-wayland weston appstream dpkg-dev file lintian
+  qt6-wayland weston appstream dpkg-dev file lintian devscripts
 "
 
 missing=""

@@ -93,8 +93,11 @@ void TFrmMain::BtnSaveClick() {
     State.DialogOpen = 1;
     const std::string path = DllOpenSaveDialog(3, DefaultFolder());
     // A path that selects no format writes nothing, by design, and says nothing.
-    if (!SameTextPrefix(path, "CANC", 4) && PlaylistFormatForSave(path) != PlaylistFormat::None &&
-        !WritePlaylist(path, State.TrackList))
-        DllMsg(kMsgPlaylistNotSaved);
+    if (!SameTextPrefix(path, "CANC", 4) && PlaylistFormatForSave(path) != PlaylistFormat::None) {
+        if (!WritePlaylist(path, State.TrackList))
+            DllMsg(kMsgPlaylistNotSaved);
+        else if (const std::size_t leftOut = RecordsLeftOut(State.TrackList))
+            DllMsgCount(kCountedMsgTracksNotWritten, static_cast<long long>(leftOut));
+    }
     State.DialogOpen = 0;
 }

@@ -3,17 +3,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <chrono>
 
-#include "AudioFileTypes.h"
 #include "CopyDataChannel.h"
 #include "FormState.h"
 #include "FrmMprisBackend.h"
 #include "Glyphs.h"
+#include "InstanceHandover.h"
 #include "MprisService.h"
 #include "Registry.h"
 #include "TMciPlayer.h"
@@ -26,6 +27,8 @@
 
 namespace {
 constexpr int kFinishStartupFallbackMs = 250;
+// The title strip: rows 0 to 27 of the client area, above the volume bar.
+constexpr int kStripHeight = 28;
 
 TFont WebdingsFont(int height = -21, bool bold = false) {
     TFont f;
@@ -50,6 +53,7 @@ TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device, std::vector<std::string>
     : QWidget(nullptr), device_(std::move(device)) {
     State.CommandLineArgs = std::move(commandLineArgs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (FixedWindowGoesFrameless()) setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Tunewick"));
     setFixedSize(197, 288);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -227,24 +231,11 @@ void TFrmMain::FormCreate() {
     SelectTheme(State.ThemeIndex);
     SyncVolumeMenu();
 
-    if (!State.CommandLineArgs.empty()) {
-        // An audio file opened from the desktop joins the list as a dropped one would;
-        // anything else is taken as a playlist.
-        if (!JoinIfAudioFile(State.CommandLineArgs.back())) {
-            State.CommandLineLoad = 1;
-            BtnLoadClick();
-        }
-    }
+    if (!State.CommandLineArgs.empty()) OpenFromDesktop(State.CommandLineArgs);
     // What the first paint need not wait for runs after it, or after a moment when the
     // window starts hidden.
     QTimer::singleShot(kFinishStartupFallbackMs, this, &TFrmMain::FinishStartup);
     CenterAndReveal();
-}
-
-bool TFrmMain::JoinIfAudioFile(const std::string& path) {
-    if (!IsAudioExtension(DroppedExtension(path))) return false;
-    WMDropFiles({path});
-    return true;
 }
 
 void TFrmMain::FinishStartup() {
@@ -347,9 +338,21 @@ void TFrmMain::UpdateTitleForVisibility() {
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
+    if (!keptNormal_ && windowHandle()) {
+        keptNormal_ = true;
+        KeepWindowNormal(windowHandle());
+    }
     // Shown from hidden (the tray) without a window-state change.
     UpdateTitleForVisibility();
     QWidget::showEvent(event);
+}
+
+void TFrmMain::mousePressEvent(QMouseEvent* event) {
+    // Without a frame, the title strip moves the window.
+    if (event->button() == Qt::LeftButton && event->position().y() < kStripHeight &&
+        FixedWindowGoesFrameless() && StartWindowMove(windowHandle()))
+        return;
+    QWidget::mousePressEvent(event);
 }
 
 void TFrmMain::hideEvent(QHideEvent* event) {
