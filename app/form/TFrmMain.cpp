@@ -53,9 +53,15 @@ TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device, std::vector<std::string>
     : QWidget(nullptr), device_(std::move(device)) {
     State.CommandLineArgs = std::move(commandLineArgs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (FixedWindowGoesFrameless()) setWindowFlag(Qt::FramelessWindowHint);
+
     setWindowTitle(QStringLiteral("Tunewick"));
     setFixedSize(197, 288);
+    if (FixedWindowGoesFrameless()) {
+        setWindowFlag(Qt::FramelessWindowHint);
+        // A compositor may still size the window for a moment before the state is taken
+        // back (KeepWindowNormal): the surface takes the size it is given meanwhile.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     CreateControls();
