@@ -176,9 +176,12 @@ TEST(InstanceHandover, BatchesCrossInPiecesAndComeBackWhole) {
         SCOPED_TRACE(i);
         const auto got = assembler.Add(*ParseHandoverMessage(two[i]));
         EXPECT_EQ(got.has_value(), i + 1 == two.size());
-        if (got) EXPECT_EQ(got->files, std::vector<std::string>{"/2/" + std::string(300, 'b')});
-        // one's piece 1 never comes
-        if (i >= 2) EXPECT_FALSE(assembler.Add(*ParseHandoverMessage(one[i])).has_value());
+        if (got) {
+            EXPECT_EQ(got->files, std::vector<std::string>{"/2/" + std::string(300, 'b')});
+        }
+        if (i >= 2) {  // one's piece 1 never comes
+            EXPECT_FALSE(assembler.Add(*ParseHandoverMessage(one[i])).has_value());
+        }
     }
 
     for (std::string_view other :
