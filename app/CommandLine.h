@@ -1,9 +1,9 @@
 #pragma once
-// The program's command line. Options come first and end at "--"; "-h"/"--help" and
-// "-V"/"--version" answer without a display; "--new-instance" starts another player even
-// when one runs. Every other argument is a file, and the last file is the playlist loaded
-// at start-up (the others are ignored). An unknown option starting with "--" is an error;
-// other arguments starting with "-" are file names.
+// The program's command line. Options end at "--"; "-h"/"--help" and "-V"/"--version"
+// answer without a display; "--new-instance" starts another player even when one runs.
+// The toolkit's own options ("-platform xcb", "-style=fusion", ...) are passed on to it.
+// Any other word that starts with "-" (but "-" itself) is an unknown option, an error;
+// every other argument is a file opened from the desktop.
 #include <string>
 #include <vector>
 
@@ -25,11 +25,14 @@ class CommandLine {
     // one, or the running one they are handed to) must not read them against its own.
     void MakeFilesAbsolute(const std::string& workingFolder);
 
-    // The short error of a Fail, with the hint to --help; ends with a newline.
+    // The short error of a Fail, with the usage line and the hint to --help; ends with a
+    // newline.
     std::string ErrorText() const;
 
     Action action = Action::Run;
     bool newInstance = false;
     std::vector<std::string> files;
-    std::string badOption;  // the option that made the line fail
+    std::vector<std::string> toolkitOptions;  // with their values, in order
+    std::string badOption;                    // the option that made the line fail
+    bool missingValue = false;                // badOption lacks the value it takes
 };

@@ -18,8 +18,10 @@ namespace {
 constexpr const char* kLibraryName = "TNWK.dll";
 constexpr const char* kMsgExport = "Msg";
 constexpr const char* kDialogExport = "OpenSaveDialog";
+constexpr const char* kMsgCountExport = "MsgCount";
 
 using MsgFunction = void (*)(int);
+using MsgCountFunction = void (*)(int, long long);
 using DialogFunction = const char* (*)(int, const char*);
 
 std::vector<std::string>& TestSearchPaths() {
@@ -82,6 +84,20 @@ void DllMsg(std::uint8_t index) {
 bool DialogCancelled(const std::string& result) {
     return SameTextPrefix(result, kDialogCancelled,
                           static_cast<std::ptrdiff_t>(kDialogCancelled.size()));
+}
+
+void DllMsgCount(int index, long long count) {
+    bool called = false;
+    {
+        DynamicLibrary library;
+        if (library.Open(CompanionLibrarySearchPaths())) {
+            if (auto msg = library.FunctionNamed<MsgCountFunction>(kMsgCountExport)) {
+                msg(index, count);
+                called = true;
+            }
+        }
+    }
+    if (!called) ShowLoadError();
 }
 
 std::string DllOpenSaveDialog(int kind, const std::string& folder) {

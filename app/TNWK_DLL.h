@@ -30,6 +30,10 @@ inline void DllMsg(CatalogueMessage message) {
     DllMsg(static_cast<std::uint8_t>(message));
 }
 
+// Shows counted message index (0: tracks left out of a saved playlist) naming count.
+constexpr int kCountedMsgTracksNotWritten = 0;
+void DllMsgCount(int index, long long count);
+
 // The library's file dialogs.
 enum class DialogKind : int {
     AddTracks = 1,     // one or more audio files

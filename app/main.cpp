@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "CommandLine.h"
+#include "CopyDataChannel.h"
 #include "DescriptorLimit.h"
 #include "DisplayWatch.h"
 #include "FontPrewarm.h"
@@ -19,8 +20,11 @@
 #include "WindowSystem.h"
 
 namespace {
-constexpr int kHandoverTimeoutMs = 5000;
+constexpr int kHandoverTimeoutMs = 10000;
 constexpr int kModalRetryMs = 20;
+// Hand-over pieces held for the form while it is being made (a box of its start-up may
+// be up): more than any sane burst of second starts, few enough to bound the memory.
+constexpr std::size_t kMaxEarlyMessages = 1024;
 
 // Benchmark hook (scripts/bench.sh): prints "mapped" when the window is first exposed on
 // the screen and "painted" once its first paint is done, then quits.
@@ -78,7 +82,9 @@ class CloseOnEnd {
             if (form_) form_->FormClose();
         });
         DisplayWatch::Opened([this] {
-            if (form_) form_->FormClose();
+            // A box of the form's start-up may be up while the form is still being made:
+            // it closes, and writes the configuration, all the same.
+            if (TFrmMain* form = form_ ? form_ : FormBeingMade()) form->FormClose();
         });
     }
 
@@ -90,6 +96,12 @@ class CloseOnEnd {
     void Detach() { form_ = nullptr; }
 
   private:
+    static TFrmMain* FormBeingMade() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TFrmMain*>(widget)) return form;
+        return nullptr;
+    }
+
     void CloseForm() {
         if (!form_) {
             // A box the form opens while it is being made (the first start's, say) ends as
@@ -127,18 +139,84 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+// The toolkit sees its own options only: the files stay this program's.
+class ToolkitArguments {
+  public:
+    ToolkitArguments(const char* program, const std::vector<std::string>& options)
+        : words_{std::string(program ? program : "tunewick")} {
+        words_.insert(words_.end(), options.begin(), options.end());
+        for (std::string& word : words_) pointers_.push_back(word.data());
+        pointers_.push_back(nullptr);
+        argc_ = int(words_.size());
+    }
+    int& Count() { return argc_; }
+    char** Values() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+    int argc_ = 0;
+};
+
+// Listens for second starts before the form exists, so that none of them, even while a
+// box of the form's start-up is up, starts a player of its own. What they hand over waits
+// here until the form takes it.
+class EarlyListener {
+  public:
+    EarlyListener()
+        : server_(std::make_unique<CopyDataServer>(kPlayerWindowClass, kPlayerWindowTitle)) {
+        server_->OnCopyData = [this](const QByteArray& message) {
+            const std::string_view bytes(message.constData(), std::size_t(message.size()));
+            // Queries wait for no one: their requester gives up long before the form is up.
+            if (held_.size() < kMaxEarlyMessages && ParseHandoverMessage(bytes))
+                held_.push_back(message);
+        };
+        if (!server_->Listen()) server_.reset();
+    }
+
+    // The form serves the socket from here on and takes what came meanwhile.
+    void HandTo(TFrmMain& form) {
+        if (server_) form.AdoptCopyDataServer(std::move(server_));
+        for (const QByteArray& message : held_) form.WMCopyData(message);
+        held_.clear();
+    }
+
+  private:
+    std::unique_ptr<CopyDataServer> server_;
+    std::vector<QByteArray> held_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int answered = AnswerWithoutPlayer(CommandLine::Parse(Arguments(argc, argv)));
+    CommandLine line = CommandLine::Parse(Arguments(argc, argv));
+    const int answered = AnswerWithoutPlayer(line);
     if (answered >= 0) return answered;
+    line.MakeFilesAbsolute(WorkingFolder());
+
+    // Who runs the player is settled first, before a display is opened: a second start
+    // needs none to hand its files over.
+    PlayerLock lock;
+    if (!line.newInstance) {
+        switch (ClaimOrHandOver(lock, line.files, kHandoverTimeoutMs)) {
+            case StartRole::HandedOver:
+                return CommandLine::kExitOk;
+            case StartRole::NoAnswer:
+                std::fputs("tunewick: the running player does not answer; starting another\n",
+                           stderr);
+                break;
+            case StartRole::First:
+                break;
+        }
+    }
 
     RaiseDescriptorLimit();
     ShareOneHeapArena();  // before the first thread (the font warm-up's)
     FontPrewarm fonts;
     DisplayWatch::BeginOpening("tunewick", CommandLine::kExitNoDisplay);
     PrepareWindowSystem();
-    QApplication app(argc, argv);
+    ToolkitArguments toolkit(argc > 0 ? argv[0] : nullptr, line.toolkitOptions);
+    QApplication app(toolkit.Count(), toolkit.Values());
     CloseOnEnd ending(app);
     QApplication::setApplicationName(QStringLiteral("tunewick"));
     QApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
@@ -146,25 +224,10 @@ int main(int argc, char** argv) {
     // window (a box shown while the form is in the tray) closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The application object took its own options out of argv.
-    CommandLine line = CommandLine::Parse(Arguments(argc, argv));
-    line.MakeFilesAbsolute(WorkingFolder());
-    if (!line.newInstance) {
-        const std::optional<std::string> playlist =
-            line.files.empty() ? std::nullopt : std::optional<std::string>(line.files.back());
-        switch (HandToRunningPlayer(playlist, kHandoverTimeoutMs)) {
-            case HandoverResult::Delivered:
-                return CommandLine::kExitOk;
-            case HandoverResult::NoAnswer:
-                std::fputs("tunewick: the running player does not answer; starting another\n",
-                           stderr);
-                break;
-            case HandoverResult::NoPlayer:
-                break;
-        }
-    }
+    EarlyListener early;
     fonts.Wait();
     TFrmMain form(nullptr, line.files);
+    early.HandTo(form);
     ending.Attach(&form);
     QObject::connect(&form, &TFrmMain::closedForGood, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -178,6 +241,11 @@ int main(int argc, char** argv) {
         else
             form.show();
         if (probing && form.windowHandle()) form.windowHandle()->installEventFilter(&probe);
+        // Test hook: asks for the maximised state once shown, as a title bar's button would.
+        if (qEnvironmentVariableIsSet("TUNEWICK_ASK_MAXIMISED") && form.windowHandle())
+            QTimer::singleShot(500, form.windowHandle(), [&form] {
+                form.windowHandle()->setWindowStates(Qt::WindowMaximized);
+            });
     }
     const int status = form.Closed() && !form.isVisible() ? 0 : app.exec();
     ending.Detach();

@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fluid-soundfont-gm, qt6-wayland, fonts-dejavu-core, fonts-comic-neue, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "playerctl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# No ldconfig in the maintainer scripts for the private libraries.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageNoLdconfig.cmake)
 
 # Debian's documentation files: the copyright notice and the compressed change log.
 set(tw_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/tunewick)

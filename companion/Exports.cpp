@@ -1,4 +1,4 @@
-// The library's only two entry points, with C linkage and default visibility; everything
+// The library's only entry points, with C linkage and default visibility; everything
 // else stays hidden so that unloading really unloads. No exception crosses them.
 #include "FileDialogs.h"
 #include "MessageCatalogue.h"
@@ -8,6 +8,13 @@
 TNWK_EXPORT void Msg(int index) {
     try {
         ShowCatalogueMessage(index);
+    } catch (...) {
+    }
+}
+
+TNWK_EXPORT void MsgCount(int index, long long count) {
+    try {
+        ShowCountedMessage(index, count);
     } catch (...) {
     }
 }

@@ -28,7 +28,28 @@ constexpr CatalogueEntry kCatalogue[kCatalogueSize] = {
     {"ERROR", QMessageBox::Critical, "ERROR: CopyData Reciever Not Found!"},
     {"ERROR", QMessageBox::Critical, "ERROR: The playlist could not be saved."},
 };
+constexpr CatalogueEntry kCounted[kCountedMessages] = {
+    {"WARNING", QMessageBox::Warning,
+     "WARNING: %1 track(s) were not written to the playlist, their name or path holds a "
+     "line break."},
+};
+
+void Show(const CatalogueEntry& entry, const QString& text) {
+    CentredMessageBox box(entry.icon, QString::fromLatin1(entry.caption), text);
+    box.exec();
+}
 }  // namespace
+
+const CatalogueEntry* CountedEntryAt(int index) {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(kCountedMessages)) return nullptr;
+    return &kCounted[index];
+}
+
+void ShowCountedMessage(int index, long long count) {
+    const CatalogueEntry* entry = CountedEntryAt(index);
+    if (!entry) return;
+    Show(*entry, QString::fromLatin1(entry->text).arg(count));
+}
 
 const CatalogueEntry* CatalogueEntryAt(int index) {
     if (static_cast<unsigned>(index) >= static_cast<unsigned>(kCatalogueSize)) return nullptr;
@@ -38,7 +59,5 @@ const CatalogueEntry* CatalogueEntryAt(int index) {
 void ShowCatalogueMessage(int index) {
     const CatalogueEntry* entry = CatalogueEntryAt(index);
     if (!entry) return;
-    CentredMessageBox box(entry->icon, QString::fromLatin1(entry->caption),
-                          QString::fromLatin1(entry->text));
-    box.exec();
+    Show(*entry, QString::fromLatin1(entry->text));
 }

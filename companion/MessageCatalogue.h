@@ -15,3 +15,10 @@ const CatalogueEntry* CatalogueEntryAt(int index);
 
 // Shows the entry at index as a modal box with one OK button; other indices show nothing.
 void ShowCatalogueMessage(int index);
+
+// Messages that name a number, apart from the catalogue: 0 is the tracks a playlist save
+// left out. Their text holds "%1" where the number goes.
+constexpr int kCountedMessages = 1;
+const CatalogueEntry* CountedEntryAt(int index);
+// Shows counted message index with count in its text; other indices show nothing.
+void ShowCountedMessage(int index, long long count);

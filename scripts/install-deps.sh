@@ -18,7 +18,7 @@ PACKAGES="
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps
   pipewire pipewire-bin wireplumber pipewire-pulse
   clang libclang-rt-14-dev time
-  qt6-wayland weston appstream dpkg-dev file lintian
+  qt6-wayland weston appstream dpkg-dev file lintian devscripts
 "
 
 missing=""

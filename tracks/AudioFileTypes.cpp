@@ -15,6 +15,10 @@ bool IsAudioExtension(std::string_view ext) {
     return std::find(all.begin(), all.end(), ext) != all.end();
 }
 
+bool IsAudioFileNameAnyCase(std::string_view path) {
+    return IsAudioExtension(LowerAscii(ExtensionOf(path)));
+}
+
 std::string DroppedExtension(std::string_view path) {
     return ExtensionOf(path).substr(0, 5);
 }

@@ -17,6 +17,10 @@ const std::vector<std::string_view>& AudioExtensions();
 // True when ext (dot included) is one of AudioExtensions(), compared exactly: case matters.
 bool IsAudioExtension(std::string_view ext);
 
+// True when the path's extension, its ASCII letters lowered, is one of AudioExtensions():
+// how a file opened from the desktop is told from a playlist, so "SONG.MP3" is audio.
+bool IsAudioFileNameAnyCase(std::string_view path);
+
 // A file's extension as a drop on the window compares it: case kept, cut to five
 // characters (".flac" and ".opus" whole, ".mp3x" not an mp3).
 std::string DroppedExtension(std::string_view path);

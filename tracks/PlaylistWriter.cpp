@@ -77,3 +77,10 @@ bool WritePlaylist(const std::string& path, const TrackRecords& tracks) {
     }
     return false;
 }
+
+std::size_t RecordsLeftOut(const TrackRecords& tracks) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (!tracks.Name(i).empty() && !Writable(tracks, i)) ++count;
+    return count;
+}

@@ -17,6 +17,9 @@ inline constexpr int kMsgPlaylistNotSaved = 12;
 // ".pls" PLS.
 PlaylistFormat PlaylistFormatForSave(std::string_view path);
 
+// Records in use that a save leaves out, for their line ends.
+std::size_t RecordsLeftOut(const TrackRecords& tracks);
+
 // "File" + record index + " =" + Path for each record in use.
 std::string FormatTwk(const TrackRecords& tracks);
 // "#EXTM3U", then "#EXTINF:000," + Name and Path for each record in use.

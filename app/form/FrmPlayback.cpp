@@ -56,12 +56,7 @@ bool TFrmMain::StartPlayable(int from, TrackStep step) {
     if (first < 0) return false;
     const int c = OpenPlayable(first, from, step, tried);
     if (c >= 0) {
-        State.CurrentTrack = c;
-        State.Started = true;
-        ShowTransport();
-        VolumeChange();
-        MP3_List->SelectItem(c, true);
-        NotifyStateChanged();
+        ShowStarted(c);
         return true;
     }
     State.CurrentTrack = from;
@@ -69,6 +64,29 @@ bool TFrmMain::StartPlayable(int from, TrackStep step) {
     if (from >= 0 && from < n) MP3_List->SelectItem(from, true);
     NotifyStateChanged();
     return false;
+}
+
+bool TFrmMain::StartFirstOpening(const std::vector<int>& rows) {
+    for (const int row : rows) {
+        State.MediaPlayer->Close();
+        StartSequence(row);
+        if (State.MediaPlayer->DeviceId() != 0) {
+            ShowStarted(row);
+            return true;
+        }
+    }
+    State.MediaPlayer->Close();
+    ShowIdle();
+    return false;
+}
+
+void TFrmMain::ShowStarted(int row) {
+    State.CurrentTrack = row;
+    State.Started = true;
+    ShowTransport();
+    VolumeChange();
+    MP3_List->SelectItem(row, true);
+    NotifyStateChanged();
 }
 
 void TFrmMain::ShowIdle() {

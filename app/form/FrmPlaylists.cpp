@@ -90,7 +90,10 @@ void TFrmMain::BtnSaveClick() {
     const DialogScope dialog(State.DialogOpen);
     const std::string path = DllOpenSaveDialog(DialogKind::SavePlaylist, DefaultFolder());
     // A path that selects no format writes nothing, by design, and says nothing.
-    if (!DialogCancelled(path) && PlaylistFormatForSave(path) != PlaylistFormat::None &&
-        !WritePlaylist(path, State.TrackList))
-        DllMsg(CatalogueMessage::PlaylistNotSaved);
+    if (!DialogCancelled(path) && PlaylistFormatForSave(path) != PlaylistFormat::None) {
+        if (!WritePlaylist(path, State.TrackList))
+            DllMsg(CatalogueMessage::PlaylistNotSaved);
+        else if (const std::size_t leftOut = RecordsLeftOut(State.TrackList))
+            DllMsgCount(kCountedMsgTracksNotWritten, static_cast<long long>(leftOut));
+    }
 }

@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kReplyTimeoutMs = 2000;
+static_assert(kMaxQueryReplyBytes + 1 <= std::size_t(kMaxCopyData), "a reply fits one message");
 
 bool SessionBusLikely() {
     // Without an address or the standard socket, looking for a bus could autolaunch one.
@@ -28,15 +29,23 @@ bool SessionBusLikely() {
 }  // namespace
 
 void TFrmMain::StartRemoteServices() {
-    copyDataServer_ = std::make_unique<CopyDataServer>(kPlayerWindowClass, kPlayerWindowTitle);
-    copyDataServer_->OnCopyData = [this](const QByteArray& message) { WMCopyData(message); };
-    copyDataServer_->Listen();
+    if (!copyDataServer_) {
+        copyDataServer_ = std::make_unique<CopyDataServer>(kPlayerWindowClass, kPlayerWindowTitle);
+        copyDataServer_->OnCopyData = [this](const QByteArray& message) { WMCopyData(message); };
+        copyDataServer_->Listen();
+    }
 
     if (SessionBusLikely()) {
         mprisBackend_ = std::make_unique<FrmMprisBackend>(*this);
         mpris_ = std::make_unique<MprisService>(*mprisBackend_);
         if (!mpris_->Start()) mpris_.reset();
     }
+}
+
+void TFrmMain::AdoptCopyDataServer(std::unique_ptr<CopyDataServer> server) {
+    copyDataServer_ = std::move(server);
+    if (copyDataServer_)
+        copyDataServer_->OnCopyData = [this](const QByteArray& message) { WMCopyData(message); };
 }
 
 void TFrmMain::NotifyStateChanged() {
@@ -46,8 +55,10 @@ void TFrmMain::NotifyStateChanged() {
 
 void TFrmMain::WMCopyData(const QByteArray& message) {
     const std::string_view bytes(message.constData(), std::size_t(message.size()));
-    if (const auto handover = ParseHandoverMessage(bytes)) {
-        TakeHandover(handover->playlist);
+    if (auto piece = ParseHandoverMessage(bytes)) {
+        if (!handoverAssembler_) handoverAssembler_ = std::make_unique<HandoverAssembler>();
+        if (auto request = handoverAssembler_->Add(std::move(*piece)))
+            TakeHandover(std::move(request->files));
         return;
     }
     const auto request = ParseQueryRequest(bytes);
@@ -74,18 +85,6 @@ bool TFrmMain::SendCopyDataReply(const std::string& reply, const std::string& cl
         if (self) notFoundBoxUp_ = false;
     }
     return found;
-}
-
-void TFrmMain::TakeHandover(const std::optional<std::string>& playlist) {
-    // The sender is answered first: a box that the load may show must not hold it.
-    QTimer::singleShot(0, this, [this, playlist] {
-        if (closed_) return;
-        RaiseWindow();
-        if (playlist && !JoinIfAudioFile(*playlist)) {
-            State.DroppedListPath = *playlist;
-            BtnLoadClick();
-        }
-    });
 }
 
 void TFrmMain::RaiseWindow() {

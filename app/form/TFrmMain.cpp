@@ -3,17 +3,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <chrono>
 
-#include "AudioFileTypes.h"
 #include "CopyDataChannel.h"
 #include "FormState.h"
 #include "FrmMprisBackend.h"
 #include "Glyphs.h"
+#include "InstanceHandover.h"
 #include "MprisService.h"
 #include "PlayList.h"
 #include "Registry.h"
@@ -30,6 +31,8 @@
 
 namespace {
 constexpr int kFinishStartupFallbackMs = 250;
+// The title strip: rows 0 to 27 of the client area, above the volume bar.
+constexpr int kStripHeight = 28;
 
 TFont WebdingsFont(int height = -21, bool bold = false) {
     TFont f;
@@ -54,8 +57,15 @@ TFrmMain::TFrmMain(std::shared_ptr<MediaDevice> device, std::vector<std::string>
     : QWidget(nullptr), device_(std::move(device)) {
     State.CommandLineArgs = std::move(commandLineArgs);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
     setWindowTitle(QStringLiteral("Tunewick"));
     setFixedSize(197, 288);
+    if (FixedWindowGoesFrameless()) {
+        setWindowFlag(Qt::FramelessWindowHint);
+        // A compositor may still size the window for a moment before the state is taken
+        // back (KeepWindowNormal): the surface takes the size it is given meanwhile.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     InstallSkinAccessibility();
@@ -249,24 +259,11 @@ void TFrmMain::FormCreate() {
     SelectTheme(State.ThemeIndex);
     SyncVolumeMenu();
 
-    if (!State.CommandLineArgs.empty()) {
-        // An audio file opened from the desktop joins the list as a dropped one would;
-        // anything else is taken as a playlist.
-        // Made absolute, so that LastListFolder names the folder wherever the next start
-        // runs.
-        if (!JoinIfAudioFile(State.CommandLineArgs.back()))
-            LoadPlaylist(AbsolutePath(State.CommandLineArgs.back()));
-    }
+    if (!State.CommandLineArgs.empty()) OpenFromDesktop(State.CommandLineArgs);
     // What the first paint need not wait for runs after it, or after a moment when the
     // window starts hidden.
     QTimer::singleShot(kFinishStartupFallbackMs, this, &TFrmMain::FinishStartup);
     CenterAndReveal();
-}
-
-bool TFrmMain::JoinIfAudioFile(const std::string& path) {
-    if (!IsAudioExtension(DroppedExtension(path))) return false;
-    WMDropFiles({path});
-    return true;
 }
 
 void TFrmMain::FinishStartup() {
@@ -363,9 +360,21 @@ void TFrmMain::UpdateTitleForVisibility() {
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
+    if (!keptNormal_ && windowHandle()) {
+        keptNormal_ = true;
+        KeepWindowNormal(windowHandle());
+    }
     // Shown from hidden (the tray) without a window-state change.
     UpdateTitleForVisibility();
     QWidget::showEvent(event);
+}
+
+void TFrmMain::mousePressEvent(QMouseEvent* event) {
+    // Without a frame, the title strip moves the window.
+    if (event->button() == Qt::LeftButton && event->position().y() < kStripHeight &&
+        FixedWindowGoesFrameless() && StartWindowMove(windowHandle()))
+        return;
+    QWidget::mousePressEvent(event);
 }
 
 void TFrmMain::hideEvent(QHideEvent* event) {

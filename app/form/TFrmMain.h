@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,9 +162,17 @@ class TFrmMain : public QWidget {
     void WMCopyData(const QByteArray& message);
     bool SendCopyDataReply(const std::string& reply, const std::string& className,
                            const std::string& title);
-    // A second start of the program handed over its playlist (none: just show the window):
-    // the window comes to the front and the list is loaded as a dropped one.
-    void TakeHandover(const std::optional<std::string>& playlist);
+    // A second start of the program handed over its files (none: just show the window).
+    // Hand-overs run one at a time in the order they came, each once no box, dialog or
+    // menu is open: the window comes to the front and the files open as from the desktop.
+    void TakeHandover(std::vector<std::string> files);
+    // Files opened from the desktop (command line or a second start), told apart
+    // case-blind: the last playlist among them loads, then the audio files join the list
+    // in their order (one already there keeps its row) and the first of them that opens
+    // plays. Any other name is refused with one message and changes nothing.
+    void OpenFromDesktop(const std::vector<std::string>& paths);
+    // Serves the query socket that start-up began listening on before the form was made.
+    void AdoptCopyDataServer(std::unique_ptr<CopyDataServer> server);
     // Shows the window (from the tray too) and asks the window system to bring it forward.
     void RaiseWindow();
 
@@ -189,6 +198,7 @@ class TFrmMain : public QWidget {
     void keyPressEvent(QKeyEvent*) override;
     void changeEvent(QEvent*) override;
     void showEvent(QShowEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void hideEvent(QHideEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
@@ -210,6 +220,11 @@ class TFrmMain : public QWidget {
     // is left idle on `from`; when the rule gives no row at all nothing changes. Returns
     // whether a track plays.
     bool StartPlayable(int from, TrackStep step);
+    // Starts the first of rows whose file opens, in their order, each tried once; false,
+    // with the player idle, when none opens.
+    bool StartFirstOpening(const std::vector<int>& rows);
+    // The row plays: it becomes the current track, started, with its volume and mark.
+    void ShowStarted(int row);
     // Not started, the name restarts; the window shows it.
     void ShowIdle();
     // Derives what the window shows of the transport from the device's mode and the
@@ -227,9 +242,8 @@ class TFrmMain : public QWidget {
     void FinishStartup();
     void NotifyStateChanged();
     void CenterAndReveal();
-    // An audio file opened from the desktop (command line or a second start) joins the
-    // list as a dropped one would; false for anything else, which is taken as a playlist.
-    bool JoinIfAudioFile(const std::string& path);
+    void RunHandovers();
+    void ScheduleHandovers(int delayMs);
     void CenterOuterFrame();
 
     std::shared_ptr<MediaDevice> device_;
@@ -239,8 +253,13 @@ class TFrmMain : public QWidget {
     bool startupFinished_ = false;
     QSize centredOuter_;         // the outer size the window was last centred by
     bool frameCentred_ = false;  // centred again once a window manager framed it
+    bool keptNormal_ = false;    // the window handle refuses maximised states
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<CopyDataServer> copyDataServer_;
+    std::unique_ptr<class HandoverAssembler> handoverAssembler_;
+    std::deque<std::vector<std::string>> handovers_;  // waiting, oldest first
+    bool handoverRunning_ = false;
+    bool handoversScheduled_ = false;
     std::unique_ptr<MprisService> mpris_;
     std::unique_ptr<class FrmMprisBackend> mprisBackend_;
     THintController* hintController_ = nullptr;

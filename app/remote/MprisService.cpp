@@ -12,6 +12,21 @@ namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 
+// Tags are the file's own, of any length: the bus gets a sane share of each.
+constexpr qsizetype kMaxTagChars = 4096;
+constexpr qsizetype kMaxArtists = 64;
+// A longer path names no file this system can open; its URL would only bloat the bus.
+constexpr qsizetype kMaxUrlPathBytes = 64 * 1024;
+
+// At most kMaxTagChars, never half of a surrogate pair.
+QString CutTag(QString text) {
+    if (text.size() <= kMaxTagChars) return text;
+    qsizetype end = kMaxTagChars;
+    if (text.at(end - 1).isHighSurrogate()) --end;
+    text.truncate(end);
+    return text;
+}
+
 // A file URL of the path's own bytes: names in no encoding, or an invalid one, keep them.
 QString FileUrl(const QByteArray& path) {
     return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
@@ -77,14 +92,18 @@ QVariantMap MprisService::Metadata() const {
     QVariantMap map;
     map.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath(TrackId())));
     if (!backend_.HasTrack()) return map;
-    map.insert("xesam:title", backend_.TrackTitle());
-    map.insert("xesam:url", FileUrl(backend_.TrackPath()));
+    map.insert("xesam:title", CutTag(backend_.TrackTitle()));
+    if (const QByteArray path = backend_.TrackPath(); path.size() <= kMaxUrlPathBytes)
+        map.insert("xesam:url", FileUrl(path));
     map.insert("mpris:length", qlonglong(backend_.LengthUs()));
     // Keys the file's tags do not fill are left out, as MPRIS asks.
-    if (const QStringList artists = backend_.TrackArtists(); !artists.isEmpty())
+    if (QStringList artists = backend_.TrackArtists(); !artists.isEmpty()) {
+        if (artists.size() > kMaxArtists) artists.resize(kMaxArtists);
+        for (QString& artist : artists) artist = CutTag(artist);
         map.insert("xesam:artist", artists);
+    }
     if (const QString album = backend_.TrackAlbum(); !album.isEmpty())
-        map.insert("xesam:album", album);
+        map.insert("xesam:album", CutTag(album));
     if (const int number = backend_.TrackNumber(); number > 0)
         map.insert("xesam:trackNumber", number);
     if (const QString art = backend_.ArtUrl(); !art.isEmpty()) map.insert("mpris:artUrl", art);

@@ -70,9 +70,11 @@ std::string QueryReplyText(QueryWord word, const std::string& name, const std::s
                            uint8_t mode) {
     switch (word) {
         case QueryWord::TrackName:
-            return std::string(WholeCharacterPrefix("REQUESTED::_TRACK_NAME " + name, kNameReplyMax));
+            return std::string(
+                WholeCharacterPrefix("REQUESTED::_TRACK_NAME " + name, kNameReplyMax));
         case QueryWord::TrackPath:
-            return "REQUESTED::_TRACK_PATH " + path;
+            return std::string(
+                WholeCharacterPrefix("REQUESTED::_TRACK_PATH " + path, kMaxQueryReplyBytes));
         case QueryWord::PlayerStatus:
             break;
     }

@@ -1,6 +1,7 @@
 #include "WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QtGlobal>
 
 namespace {
@@ -15,6 +16,25 @@ bool CanPlaceOwnWindow() {
 
 bool CanActivateOwnWindow() {
     return !OnWayland();
+}
+
+bool FixedWindowGoesFrameless() {
+    return OnWayland();
+}
+
+bool StartWindowMove(QWindow* window) {
+    return window && window->startSystemMove();
+}
+
+void KeepWindowNormal(QWindow* window) {
+    if (!window) return;
+    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    // Emitted from inside the state change itself: the taking back goes out right after
+    // the request, before any answer to it is acknowledged.
+    QObject::connect(window, &QWindow::windowStateChanged, window, [window](Qt::WindowState) {
+        const Qt::WindowStates states = window->windowStates();
+        if (states & kRefused) window->setWindowStates(states & ~kRefused);
+    });
 }
 
 void PrepareWindowSystem() {

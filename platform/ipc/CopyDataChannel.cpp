@@ -1,5 +1,6 @@
 #include "CopyDataChannel.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "CopyDataConnection.h"
@@ -321,6 +323,64 @@ bool SendCopyData(const std::string& className, const std::string& title, const 
     deadline.start(timeoutMs);
     // Like a sent message: incoming messages (a reply to this one) are served meanwhile.
     while (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    ::close(fd);
+    return acked;
+}
+
+bool SendCopyDataBlocking(const std::string& className, const std::string& title,
+                          const QByteArray& data, int timeoutMs, bool* found) {
+    if (found) *found = false;
+    const QString path = CopyDataEndpoint(className, title);
+    if (path.isEmpty()) return false;
+    const int fd = ConnectTo(path);
+    if (fd < 0) {
+        if (errno == EAGAIN && found) *found = true;
+        return false;
+    }
+    if (found) *found = true;
+    if (data.size() > kMaxCopyData) {
+        ::close(fd);
+        return false;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto remainingMs = [&] {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return int(std::max<long long>(0, left.count()));
+    };
+    // Waits for fd to become ready for events; false on timeout or a broken connection.
+    const auto await = [&](short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, remainingMs());
+            if (n > 0) return (p.revents & events) != 0 || (p.revents & POLLHUP) == 0;
+            if (n == 0 || errno != EINTR) return false;
+        }
+    };
+
+    const QByteArray frame = Frame(data);
+    qsizetype written = 0;
+    bool acked = false;
+    while (written < frame.size()) {
+        const ssize_t n =
+            ::send(fd, frame.constData() + written, size_t(frame.size() - written), MSG_NOSIGNAL);
+        if (n > 0) {
+            written += n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!await(POLLOUT)) break;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    while (written == frame.size() && await(POLLIN)) {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        acked = n == 1 && byte == kAck;
+        break;
+    }
     ::close(fd);
     return acked;
 }

@@ -79,3 +79,8 @@ class CopyDataServer : public QObject {
 // whether the window existed at all.
 bool SendCopyData(const std::string& className, const std::string& title, const QByteArray& data,
                   int timeoutMs, bool* found = nullptr);
+
+// The same delivery for a process that has no application object yet (a second start,
+// before it opens a display): blocks without running events.
+bool SendCopyDataBlocking(const std::string& className, const std::string& title,
+                          const QByteArray& data, int timeoutMs, bool* found = nullptr);

@@ -24,8 +24,11 @@ TEST(CommandLine, OptionsEndAtDoubleDashAndTheRestAreFiles) {
         {{"--new-instance", "list.m3u"}, Action::Run, true, {"list.m3u"}},
         {{"--", "--help", "--bogus", "-"}, Action::Run, false, {"--help", "--bogus", "-"}},
         {{"--new-instance", "--", "--new-instance"}, Action::Run, true, {"--new-instance"}},
-        // Single-dash words other than -h and -V are file names; "--" alone ends options.
-        {{"-x", "-", "--"}, Action::Run, false, {"-x", "-"}},
+        // "-" alone is a file; any other unknown word with a dash is an error.
+        {{"-", "--", "-x"}, Action::Run, false, {"-", "-x"}},
+        {{"-x", "a.m3u"}, Action::Fail, false, {"a.m3u"}},
+        {{"-platform"}, Action::Fail, false, {}},
+        {{"-platformx", "x"}, Action::Fail, false, {"x"}},
         {{"--bogus", "a.m3u"}, Action::Fail, false, {"a.m3u"}},
         {{"--helpme"}, Action::Fail, false, {}},
         {{"a.m3u", "--Help"}, Action::Fail, false, {"a.m3u"}},
@@ -40,6 +43,20 @@ TEST(CommandLine, OptionsEndAtDoubleDashAndTheRestAreFiles) {
         EXPECT_EQ(line.files, c.files);
     }
     EXPECT_EQ(CommandLine::Parse({"a", "--bogus", "--worse"}).badOption, "--bogus");
+}
+
+// The toolkit's own options go to the toolkit, with their values; the files stay ours.
+TEST(CommandLine, ToolkitOptionsArePassedOnWithTheirValues) {
+    const CommandLine line =
+        CommandLine::Parse({"-platform", "xcb", "a.mp3", "-style=fusion", "--display", ":1",
+                            "-reverse", "b.m3u", "--", "-platform", "c"});
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.toolkitOptions, (std::vector<std::string>{"-platform", "xcb", "-style=fusion",
+                                                             "--display", ":1", "-reverse"}));
+    EXPECT_EQ(line.files, (std::vector<std::string>{"a.mp3", "b.m3u", "-platform", "c"}));
+    const CommandLine missing = CommandLine::Parse({"a.mp3", "-session"});
+    EXPECT_EQ(missing.action, Action::Fail);
+    EXPECT_TRUE(missing.missingValue);
 }
 
 TEST(CommandLine, RelativeFilesAreTakenFromTheWorkingFolder) {
@@ -68,7 +85,7 @@ TEST_F(ProgramCommandLine, HelpAndVersionExitZeroWithoutDisplay) {
     for (const char* option : {"--help", "-h"}) {
         QByteArray out, err;
         EXPECT_EQ(home_.Run("tunewick", {"list.m3u", option}, &out, &err), 0) << option;
-        EXPECT_TRUE(out.startsWith("Usage: tunewick [OPTION]... [PLAYLIST]\n")) << out.data();
+        EXPECT_TRUE(out.startsWith("Usage: tunewick [OPTION]... [FILE]...\n")) << out.data();
         EXPECT_TRUE(out.contains("--new-instance"));
         EXPECT_TRUE(err.isEmpty()) << err.data();
     }
@@ -84,13 +101,25 @@ TEST_F(ProgramCommandLine, HelpAndVersionExitZeroWithoutDisplay) {
     EXPECT_EQ(home_.Run("tunewick-query", {"-V"}, &out, &err), 0);
 }
 
-TEST_F(ProgramCommandLine, UnknownLongOptionExitsTwoWithHint) {
-    QByteArray out, err;
-    EXPECT_EQ(home_.Run("tunewick", {"--bogus", "list.m3u"}, &out, &err), 2);
-    EXPECT_TRUE(out.isEmpty());
-    EXPECT_EQ(err,
-              "tunewick: unrecognized option '--bogus'\n"
-              "Try 'tunewick --help' for more information.\n");
+// Before any display is opened (there is none here), with the usage line.
+TEST_F(ProgramCommandLine, UnknownOptionExitsTwoWithTheUsageLine) {
+    const struct {
+        QStringList args;
+        const char* first;
+    } cases[] = {
+        {{"--bogus", "list.m3u"}, "tunewick: unrecognized option '--bogus'\n"},
+        {{"list.m3u", "-x"}, "tunewick: unrecognized option '-x'\n"},
+        {{"-platform"}, "tunewick: option requires an argument -- '-platform'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        QByteArray out, err;
+        EXPECT_EQ(home_.Run("tunewick", c.args, &out, &err), 2);
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_EQ(err, QByteArray(c.first) +
+                           "Usage: tunewick [OPTION]... [FILE]...\n"
+                           "Try 'tunewick --help' for more information.\n");
+    }
 }
 
 TEST_F(ProgramCommandLine, NoDisplayGivesOneLineAndExitOne) {

@@ -1,5 +1,6 @@
 // `make package`: the Debian package built from the build tree holds the installed layout
-// under /usr, names its dependencies, and passes lintian without errors.
+// under /usr, names its dependencies, passes lintian without errors or warnings, and its
+// binaries carry the hardening Debian expects.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -116,17 +117,54 @@ TEST_F(PackageTest, ControlFieldsNameTheDependencies) {
     EXPECT_TRUE(Field("Recommends").contains("qt6-wayland"));
 }
 
-TEST_F(PackageTest, LintianFindsNoErrors) {
+TEST_F(PackageTest, LintianFindsNoErrorsOrWarnings) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a sanitizer build is no package to ship";
 #endif
     const QString lintian = QStandardPaths::findExecutable("lintian");
     if (lintian.isEmpty()) GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh)";
     QString out, err;
-    EXPECT_EQ(RunTool(lintian, {"--fail-on", "error", "--no-tag-display-limit", deb_}, &out, &err),
+    EXPECT_EQ(RunTool(lintian, {"--fail-on", "error,warning", "--no-tag-display-limit", deb_}, &out,
+                      &err),
               0)
         << out.toStdString() << err.toStdString();
-    EXPECT_FALSE(out.contains("\nE: ") || out.startsWith("E: ")) << out.toStdString();
+    for (const char* kind : {"E: ", "W: "})
+        EXPECT_FALSE(out.contains(QString("\n") + kind) || out.startsWith(kind))
+            << out.toStdString();
+}
+
+// Stack protector, fortified functions, read-only relocations bound at start, PIE: for
+// the programs and for the libraries the program loads. Control-flow marking is left out:
+// the linker drops it when any object it links lacks it. Every binary is built with
+// fortification; only those that make a call of a size known when compiled get a
+// checked one, which is what the tool looks for.
+TEST_F(PackageTest, BinariesAreHardened) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build is no package to ship";
+#endif
+    const QString check = QStandardPaths::findExecutable("hardening-check");
+    if (check.isEmpty())
+        GTEST_SKIP() << "hardening-check is not installed (scripts/install-deps.sh)";
+    QTemporaryDir root;
+    QString out, err;
+    ASSERT_EQ(RunTool("dpkg-deb", {"-x", deb_, root.path()}, &out, &err), 0) << err.toStdString();
+    const struct {
+        const char* file;
+        bool fortifiedCalls;
+    } binaries[] = {
+        {"usr/bin/tunewick", true},
+        {"usr/bin/tunewick-query", false},
+        {"usr/lib/tunewick/TNWK.dll", true},
+        {"usr/lib/tunewick/libtunewick-gst.so", false},
+    };
+    for (const auto& b : binaries) {
+        SCOPED_TRACE(b.file);
+        QStringList args{"--nocfprotection"};
+        if (!b.fortifiedCalls) args << "--nofortify";
+        // Its status fails any check that applies (PIE does not to a library).
+        EXPECT_EQ(RunTool(check, args << root.filePath(b.file), &out, &err), 0)
+            << out.toStdString() << err.toStdString();
+    }
 }
 
 }  // namespace

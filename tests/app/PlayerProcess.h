@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 inline QString BuiltProgram(const QString& name) {
     QString dir = qEnvironmentVariable("TW_BUILD_DIR");
@@ -115,7 +116,23 @@ inline bool EndsWithZero(QProcess& p, int timeoutMs = 15000) {
 // the display's name (":N"), or empty when the server did not come up.
 inline QString StartXvfb(QProcess& server) {
     server.start(QStandardPaths::findExecutable("Xvfb"),
-                 {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+                 {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
     if (!QTest::qWaitFor([&] { return server.canReadLine(); }, 20000)) return {};
     return ":" + QString::fromLatin1(server.readLine()).trimmed();
+}
+
+// A quiet 440 Hz tone, seconds long, as 16-bit mono PCM WAV.
+inline QByteArray ToneWav(int seconds = 2) {
+    const int rate = 8000, samples = seconds * rate;
+    QByteArray pcm;
+    for (int i = 0; i < samples; ++i) {
+        const qint16 v = static_cast<qint16>(3000 * std::sin(2 * M_PI * 440 * i / rate));
+        pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    auto le32 = [](quint32 v) {
+        return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24);
+    };
+    auto le16 = [](quint16 v) { return QByteArray(1, char(v)) + char(v >> 8); };
+    return "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
+           le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
 }

@@ -5,7 +5,6 @@
 
 #include <QLibraryInfo>
 #include <QStandardPaths>
-#include <cmath>
 
 #include "PlayerProcess.h"
 #include "PrivateBus.h"
@@ -88,6 +87,27 @@ TEST_F(ProgramLife, LostDisplayWritesTheConfigurationAndExitsZero) {
     EXPECT_TRUE(home_.Config().contains("VOL=4\r\n")) << home_.Config().data();
 }
 
+// The same while the first start's box is still up: the form is not made yet, and its
+// configuration is written all the same.
+TEST_F(ProgramLife, LostDisplayUnderTheFirstStartBoxWritesTheConfiguration) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    QProcess server;
+    const QString display = StartXvfb(server);
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().data();
+    ASSERT_TRUE(QFile::remove(home_.ConfigPath()));
+    home_.Env().insert("QT_QPA_PLATFORM", "xcb");
+    home_.Env().insert("DISPLAY", display);
+    home_.Start(first_, "tunewick", {});
+    ASSERT_TRUE(first_.waitForStarted(5000));
+    QTest::qWait(2000);  // the box is up
+    server.kill();
+    server.waitForFinished(10000);
+    EXPECT_TRUE(EndsWithZero(first_))
+        << first_.exitCode() << " " << first_.readAllStandardError().data();
+    EXPECT_TRUE(home_.Config().contains("VOL=0\r\n")) << home_.Config().data();
+}
+
 TEST_F(ProgramLife, SecondStartHandsItsPlaylistToTheRunningPlayer) {
     home_.Start(first_, "tunewick", {});
     ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
@@ -120,22 +140,6 @@ TEST_F(ProgramLife, SecondStartHandsItsPlaylistToTheRunningPlayer) {
         ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
         EXPECT_TRUE(EndsWithZero(*p)) << p->readAllStandardError().data();
     }
-}
-
-// Two seconds of a quiet 440 Hz tone as 16-bit mono PCM WAV.
-QByteArray ToneWav() {
-    const int rate = 8000, samples = 2 * rate;
-    QByteArray pcm;
-    for (int i = 0; i < samples; ++i) {
-        const qint16 v = static_cast<qint16>(3000 * std::sin(2 * M_PI * 440 * i / rate));
-        pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
-    }
-    auto le32 = [](quint32 v) {
-        return QByteArray(1, char(v)) + char(v >> 8) + char(v >> 16) + char(v >> 24);
-    };
-    auto le16 = [](quint16 v) { return QByteArray(1, char(v)) + char(v >> 8); };
-    return "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
-           le32(rate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
 }
 
 bool WaylandPluginInstalled() {
@@ -204,6 +208,23 @@ TEST_F(ProgramLife, RunsUnderHeadlessWeston) {
     for (const QByteArray& line : first_.readAllStandardError().split('\n'))
         EXPECT_TRUE(line.isEmpty() || line.startsWith("ALSA lib ") || line.startsWith("AL lib: "))
             << line.data();
+}
+
+// Asked for the maximised state (a title bar's Maximise does that), the fixed-size window
+// keeps its size and the compositor keeps the player.
+TEST_F(ProgramLife, MaximiseUnderWestonKeepsThePlayer) {
+    if (const QString missing = Weston::Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    Weston compositor(home_);
+    ASSERT_TRUE(compositor.Ready()) << compositor.Errors().data();
+    home_.Env().insert("TUNEWICK_ASK_MAXIMISED", "1");
+    home_.Start(first_, "tunewick", {});
+    ASSERT_TRUE(home_.WaitUntilAnswering()) << first_.readAllStandardError().data();
+    QTest::qWait(2000);  // asked half a second after showing
+    EXPECT_EQ(first_.state(), QProcess::Running) << first_.readAllStandardError().data();
+    EXPECT_FALSE(home_.Query("PLAYER_STATUS").isEmpty());
+    ::kill(static_cast<pid_t>(first_.processId()), SIGTERM);
+    EXPECT_TRUE(EndsWithZero(first_)) << first_.readAllStandardError().data();
 }
 
 // The compositor going away closes the player as its Exit button does. The break is seen

@@ -60,7 +60,7 @@ class CompanionLibraryTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(CompanionLibraryTest, ExportsOnlyMsgAndOpenSaveDialog) {
+TEST_F(CompanionLibraryTest, ExportsOnlyMsgMsgCountAndOpenSaveDialog) {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", QString::fromStdString(CompanionLibraryPath())});
     if (!nm.waitForFinished(10000) || nm.exitCode() != 0) GTEST_SKIP() << "nm not available";
@@ -69,7 +69,7 @@ TEST_F(CompanionLibraryTest, ExportsOnlyMsgAndOpenSaveDialog) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 3) names.insert(QString::fromLatin1(fields[2]));
     }
-    EXPECT_EQ(names, (QSet<QString>{"Msg", "OpenSaveDialog"}));
+    EXPECT_EQ(names, (QSet<QString>{"Msg", "MsgCount", "OpenSaveDialog"}));
 }
 
 TEST_F(CompanionLibraryTest, MsgOutsideTheCatalogueShowsNothing) {

@@ -195,22 +195,6 @@ TEST_F(StartupTest, LastCommandLineArgumentIsLoadedAsPlaylist) {
     ASSERT_EQ(form->RowCount(), 2);
     EXPECT_EQ(form->State.TrackList[1].Path, b);
     EXPECT_TRUE(form->MP3_List->IsSelected(0));
-
-    // An audio file opened from the desktop joins the list as if dropped; a file of
-    // another kind is taken as a playlist of no known format and loads nothing.
-    const std::string flac = Track("c.flac");
-    const std::vector<std::pair<std::string, int>> cases{
-        {flac, 1}, {a, 1}, {Track("notes.txt"), 0}};
-    for (const auto& [arg, rows] : cases) {
-        SCOPED_TRACE(arg);
-        form.reset();
-        CreateForm({list.toStdString(), arg});
-        ASSERT_EQ(form->RowCount(), rows);
-        if (rows) {
-            EXPECT_EQ(form->State.TrackList[0].Path, arg);
-        }
-        EXPECT_TRUE(modals.Texts().empty());
-    }
 }
 
 TEST_F(StartupTest, ClosingStopsPlayingOrClosesPausedDevice) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -41,7 +42,8 @@ class ModalWatcher : public QObject {
         return t;
     }
     void Clear() { boxes_.clear(); }
-    // Runs with each message box before it is answered (the box is still open).
+    // Runs with each message box before it is answered (the box is still open, and stays
+    // open while it runs events).
     std::function<void(QMessageBox*)> OnBox;
     int DialogsSeen() const { return dialogs_; }
     int QuestionsAnswered() const { return questions_; }
@@ -59,6 +61,7 @@ class ModalWatcher : public QObject {
                 if (top->isVisible() && top->isModal()) w = top;
         }
         if (!w) return;
+        if (boxesInOnBox_.contains(w)) return;  // it stays up while OnBox runs events
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             // A question (a file dialog's "replace it?") is answered yes and counted apart.
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
@@ -67,7 +70,11 @@ class ModalWatcher : public QObject {
                 return;
             }
             boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
-            if (OnBox) OnBox(box);
+            if (OnBox) {
+                boxesInOnBox_.insert(box);
+                OnBox(box);
+                boxesInOnBox_.remove(box);
+            }
             box->done(QMessageBox::Ok);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             if (dialog == accepting_) return;
@@ -107,5 +114,6 @@ class ModalWatcher : public QObject {
     std::deque<Answer> answers_;
     int dialogs_ = 0;
     int questions_ = 0;
+    QSet<QWidget*> boxesInOnBox_;
     QPointer<QFileDialog> accepting_;  // answered, its accept still queued
 };

@@ -99,13 +99,19 @@ TEST_F(PlaylistFilesTest, SaveFailuresAreShownAndNothingIsReplaced) {
               std::filesystem::file_type::fifo);
     EXPECT_FALSE(std::filesystem::exists(Media("other.txt")));
 
-    // A record whose path holds a line break is left out, and not counted.
+    // Records whose path holds a line break are left out, not counted, and one box says
+    // how many.
     form->AppendTrack(" bad", "/m/x\r\nFile3=/etc/passwd");
+    form->AppendTrack(" worse", "/m/y\nFile4=/etc/shadow");
+    modals.Clear();
     modals.QueueDialogAnswer(Folder("media"), {"three.pls"});
     form->BtnSaveClick();
     const std::string pls = Read(Media("three.pls"));
     EXPECT_NE(pls.find("\r\nNumberOfEntries=2\r\n"), std::string::npos) << pls;
     EXPECT_EQ(pls.find("passwd"), std::string::npos);
+    EXPECT_EQ(modals.Texts(), std::vector<QString>{"WARNING: 2 track(s) were not written to the "
+                                                   "playlist, their name or path holds a line "
+                                                   "break."});
 }
 
 TEST_F(PlaylistFilesTest, ConfigurationThatCannotBeWrittenAtCloseIsToldOnStandardError) {

@@ -106,17 +106,23 @@ TEST_F(QueryFormTest, LongNamesEndOnAWholeCharacter) {
     EXPECT_FALSE(QString::fromUtf8(name).contains(QChar::ReplacementCharacter));
     EXPECT_EQ(FrmMprisBackend(*form).TrackTitle(), QString::fromStdString(accents.substr(0, 98)));
 }
-// A second start hands over what the desktop opened: an audio file joins the list as a
-// dropped one, a playlist is loaded.
+// A second start hands over what the desktop opened, in pieces that the form puts back
+// together: an audio file joins the list, a playlist is loaded.
 TEST_F(QueryFormTest, HandedOverAudioFileJoinsTheListAndPlaylistLoads) {
     const std::string song = Track("song.flac");
-    form->WMCopyData(QByteArray::fromStdString(HandoverMessage(song)));
+    int batch = 0;
+    const auto handOver = [&](const std::string& path) {
+        const std::string id = "b" + std::to_string(++batch);
+        for (const std::string& piece : HandoverMessages({path}, id, 40))
+            form->WMCopyData(QByteArray::fromStdString(piece));
+    };
+    handOver(song);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->RowCount() == 1; }, 2000));
     EXPECT_EQ(form->State.TrackList[0].Path, song);
 
     const std::string a = Track("a.mp3");
     const QString list = WriteMedia("list.m3u", "#EXTM3U\r\n#EXTINF:1,a\r\n" + a + "\r\n");
-    form->WMCopyData(QByteArray::fromStdString(HandoverMessage(list.toStdString())));
+    handOver(list.toStdString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->State.TrackList[0].Path == a; }, 2000));
     EXPECT_EQ(form->RowCount(), 1);
 }

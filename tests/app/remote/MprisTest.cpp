@@ -197,6 +197,28 @@ TEST_F(Mpris, TagsFillTheirKeysAndUntaggedTracksLeaveThemOut) {
     EXPECT_EQ(metadata.value("xesam:trackNumber").typeId(), QMetaType::Int);
 }
 
+// Tags of any size: the bus gets a few KB of each, never half a character, and the
+// player still answers over it.
+TEST_F(Mpris, OversizedTagsAreCutOnACharacterBoundary) {
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");  // two UTF-16 units
+    backend_.title = "a" + clef.repeated(5 * 1024 * 1024);       // 10 M units
+    backend_.album = clef.repeated(3000);
+    backend_.artists = QStringList(1000, QString(9000, 'x'));
+    backend_.path = "/" + QByteArray(1 << 20, 'p');
+    const QVariantMap metadata =
+        qdbus_cast<QVariantMap>(GetAll("org.mpris.MediaPlayer2.Player").value("Metadata"));
+    const QString title = metadata.value("xesam:title").toString();
+    EXPECT_GT(title.size(), 1000);
+    EXPECT_LE(title.size(), 4096);
+    EXPECT_TRUE(title.back().isLowSurrogate()) << "ends on a whole character";
+    EXPECT_EQ(metadata.value("xesam:album").toString(), clef.repeated(2048));
+    const QStringList artists = metadata.value("xesam:artist").toStringList();
+    EXPECT_LE(artists.size(), 64);
+    for (const QString& artist : artists) EXPECT_LE(artist.size(), 4096);
+    EXPECT_FALSE(metadata.contains("xesam:url"));  // no file has a path that long
+    EXPECT_EQ(Playerctl({"status"}), "Paused");
+}
+
 TEST_F(Mpris, PlayerctlDrivesTheBackend) {
     const struct {
         QStringList args;

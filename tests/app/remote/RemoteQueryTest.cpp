@@ -98,6 +98,11 @@ struct ReplyCase {
 
 TEST(QueryReplyText, TextPerWordAndMode) {
     const std::string path300 = "/" + Alphabet(299);
+    // A path longer than one message holds: cut to fit, on a whole character.
+    std::string accents, fitting;
+    for (int i = 0; i < 50000; ++i) accents += "\xc3\xa9";
+    const std::string head = "REQUESTED::_TRACK_PATH /";
+    fitting = head + accents.substr(0, (kMaxQueryReplyBytes - head.size()) / 2 * 2);
     const ReplyCase cases[] = {
         {QueryWord::TrackName, " Song", "/x.mp3", 2, "REQUESTED::_TRACK_NAME  Song"},
         {QueryWord::TrackName, "", "", 2, "REQUESTED::_TRACK_NAME "},
@@ -108,6 +113,7 @@ TEST(QueryReplyText, TextPerWordAndMode) {
          "REQUESTED::_TRACK_NAME " + Alphabet(99)},
         {QueryWord::TrackPath, "n", path300, 5, "REQUESTED::_TRACK_PATH " + path300},
         {QueryWord::TrackPath, "", "", 0, "REQUESTED::_TRACK_PATH "},
+        {QueryWord::TrackPath, "n", "/" + accents, 2, fitting},
         {QueryWord::PlayerStatus, "n", "p", 2, "REQUESTED::_PLAYER_STATUS Playing"},
         {QueryWord::PlayerStatus, "n", "p", 5, "REQUESTED::_PLAYER_STATUS Paused"},
         {QueryWord::PlayerStatus, "n", "p", 1, "REQUESTED::_PLAYER_STATUS Stopped"},
@@ -129,20 +135,59 @@ TEST(QueryReplyText, TextPerWordAndMode) {
 
 namespace {
 
-TEST(InstanceHandover, MessagesRoundTripAndOthersAreNotHandovers) {
-    EXPECT_EQ(HandoverMessage(std::nullopt), "TUNEWICK_RAISE");
-    const auto raise = ParseHandoverMessage("TUNEWICK_RAISE");
-    ASSERT_TRUE(raise.has_value());
-    EXPECT_FALSE(raise->playlist.has_value());
+TEST(InstanceHandover, BatchesCrossInPiecesAndComeBackWhole) {
+    const std::string longPath = "/music/" + std::string(100 * 1024, 'x') + ".mp3";
+    const std::vector<std::vector<std::string>> batches{
+        {"/music/a b/\xff list.m3u"},
+        {"/a.mp3", "/b:c.ogg", "/d.wav"},
+        {longPath, "/after.mp3"},
+    };
+    for (const auto& files : batches) {
+        SCOPED_TRACE(files.size());
+        const auto messages = HandoverMessages(files, "7-1", 64 * 1024);
+        for (const auto& m : messages) EXPECT_LE(m.size(), 64u * 1024);
+        EXPECT_EQ(messages.size() > 1, files.front() == longPath);
+        HandoverAssembler assembler;
+        std::optional<HandoverRequest> request;
+        for (const auto& m : messages) {
+            EXPECT_FALSE(request.has_value()) << "whole before its last piece";
+            const auto piece = ParseHandoverMessage(m);
+            ASSERT_TRUE(piece.has_value());
+            request = assembler.Add(*piece);
+        }
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->files, files);
+    }
 
-    const std::string path = "/music/a b/\xff list.m3u";
-    const auto open = ParseHandoverMessage(HandoverMessage(path));
-    ASSERT_TRUE(open.has_value());
-    EXPECT_EQ(open->playlist, path);
+    // Raise: no files.
+    EXPECT_EQ(HandoverMessages({}, "1", 100), std::vector<std::string>{"TUNEWICK_RAISE"});
+    HandoverAssembler assembler;
+    const auto raise = assembler.Add(*ParseHandoverMessage("TUNEWICK_RAISE"));
+    ASSERT_TRUE(raise.has_value());
+    EXPECT_TRUE(raise->files.empty());
+
+    // Two batches in flight at once; one that loses a piece is never delivered in part.
+    const auto one = HandoverMessages({"/1/" + std::string(300, 'a')}, "one", 100);
+    const auto two = HandoverMessages({"/2/" + std::string(300, 'b')}, "two", 100);
+    ASSERT_GE(one.size(), 4u);
+    ASSERT_EQ(one.size(), two.size());
+    EXPECT_FALSE(assembler.Add(*ParseHandoverMessage(one[0])).has_value());
+    for (std::size_t i = 0; i < two.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto got = assembler.Add(*ParseHandoverMessage(two[i]));
+        EXPECT_EQ(got.has_value(), i + 1 == two.size());
+        if (got) {
+            EXPECT_EQ(got->files, std::vector<std::string>{"/2/" + std::string(300, 'b')});
+        }
+        if (i >= 2) {  // one's piece 1 never comes
+            EXPECT_FALSE(assembler.Add(*ParseHandoverMessage(one[i])).has_value());
+        }
+    }
 
     for (std::string_view other :
-         {std::string_view("REQUEST: TRACK_NAME,Cls |Title"), std::string_view("TUNEWICK_OPEN:"),
-          std::string_view("TUNEWICK_OPEN:/a\0b", 18), std::string_view("TUNEWICK_RAISE\0", 15),
+         {std::string_view("REQUEST: TRACK_NAME,Cls |Title"), std::string_view("TUNEWICK_FILES:"),
+          std::string_view("TUNEWICK_FILES:b:x:1:/a"), std::string_view("TUNEWICK_FILES:b:0:2:/a"),
+          std::string_view("TUNEWICK_FILES::0:1:/a"), std::string_view("TUNEWICK_RAISE\0", 15),
           std::string_view("tunewick_raise")})
         EXPECT_FALSE(ParseHandoverMessage(other).has_value()) << other;
 }

@@ -1,0 +1,37 @@
+# Run by CPack once the package is built (CPACK_POST_BUILD_SCRIPTS). CPack gives a package
+# maintainer scripts that run ldconfig whenever a library sits under /usr/lib, even a
+# private one in /usr/lib/tunewick that no linker path names, where the call only costs
+# time. Scripts that do nothing else are taken out and the package is built again.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree "${deb}.tree")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND dpkg-deb -R "${deb}" "${tree}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb could not unpack ${deb}")
+  endif()
+  set(changed FALSE)
+  foreach(script postinst postrm)
+    set(path "${tree}/DEBIAN/${script}")
+    if(NOT EXISTS "${path}")
+      continue()
+    endif()
+    file(STRINGS "${path}" lines)
+    # What is left once the shell's frame and the ldconfig call are taken away.
+    list(FILTER lines EXCLUDE REGEX "^(#!/bin/sh|set -e|if \\[ \"\\$1\" = \"(configure|remove)\" \\]; then|[ \t]*ldconfig|fi|[ \t]*)$")
+    if(lines STREQUAL "")
+      file(REMOVE "${path}")
+      set(changed TRUE)
+    endif()
+  endforeach()
+  if(changed)
+    execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${deb}"
+                    RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "dpkg-deb could not build ${deb} again")
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
