@@ -7,6 +7,18 @@ TAccessibleLabel::TAccessibleLabel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+constexpr const char* kReadByLabel = "twReadByAccessibleLabel";
+}  // namespace
+
+void TAccessibleLabel::ReadsFor(QWidget* painted) {
+    painted->setProperty(kReadByLabel, true);
+}
+
+bool TAccessibleLabel::IsReadByALabel(const QWidget* widget) {
+    return widget->property(kReadByLabel).toBool();
+}
+
 void TAccessibleLabel::TextChanged() {
     const QString text = Text();
     if (text == announced_) return;

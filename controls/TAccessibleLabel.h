@@ -11,6 +11,10 @@ class TAccessibleLabel : public QWidget {
   public:
     explicit TAccessibleLabel(QWidget* parent = nullptr);
 
+    // Marks the widget this label reads for: the window lists the label in its place.
+    static void ReadsFor(QWidget* painted);
+    static bool IsReadByALabel(const QWidget* widget);
+
     std::function<QString()> TextProvider;
     QString Text() const { return TextProvider ? TextProvider() : QString(); }
     // Announces the text when it differs from the one announced last.

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "TAccessibleLabel.h"
+
 TWindowAccessible::TWindowAccessible(QWidget* window)
     : QAccessibleWidget(window, QAccessible::Window) {}
 
@@ -10,7 +12,7 @@ QWidgetList TWindowAccessible::ReadingOrder() const {
     QWidgetList children;
     for (QObject* o : widget()->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->isWindow()) children.append(w);
+        if (w && !w->isWindow() && !TAccessibleLabel::IsReadByALabel(w)) children.append(w);
     }
     std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();

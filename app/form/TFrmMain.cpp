@@ -212,6 +212,7 @@ void TFrmMain::SetUpAccessibility() {
     TitleLabel = new TAccessibleLabel(this);
     TitleLabel->setGeometry(0, 0, width(), Volume->y());
     TitleLabel->TextProvider = [this] { return TitleStripText(); };
+    TAccessibleLabel::ReadsFor(TitleStrip);
 
     // Tab walks the transport row, the volume, the list, then the bottom row.
     QWidget* order[] = {BtnPlay,  BtnStop, BtnPrev, BtnRewind, BtnFForward, BtnNext, Volume,
