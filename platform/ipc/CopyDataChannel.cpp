@@ -261,23 +261,33 @@ void CopyDataServer::AcceptPending() {
     }
 }
 
-bool SendCopyData(const std::string& className, const std::string& title, const QByteArray& data,
-                  int timeoutMs, bool* found) {
+namespace {
+// A connection to the window's endpoint for data, or -1 when there is none or data is too
+// large; found tells whether the window exists.
+int ConnectForSend(const std::string& className, const std::string& title, const QByteArray& data,
+                   bool* found) {
     if (found) *found = false;
     const QString path = CopyDataEndpoint(className, title);
-    if (path.isEmpty()) return false;
-
+    if (path.isEmpty()) return -1;
     const int fd = ConnectTo(path);
     if (fd < 0) {
         // A full backlog still means the window exists; it is just not answering now.
         if (errno == EAGAIN && found) *found = true;
-        return false;
+        return -1;
     }
     if (found) *found = true;
     if (data.size() > kMaxCopyData) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+}  // namespace
+
+bool SendCopyData(const std::string& className, const std::string& title, const QByteArray& data,
+                  int timeoutMs, bool* found) {
+    const int fd = ConnectForSend(className, title, data, found);
+    if (fd < 0) return false;
 
     const QByteArray frame = Frame(data);
     qsizetype written = 0;
@@ -329,19 +339,8 @@ bool SendCopyData(const std::string& className, const std::string& title, const 
 
 bool SendCopyDataBlocking(const std::string& className, const std::string& title,
                           const QByteArray& data, int timeoutMs, bool* found) {
-    if (found) *found = false;
-    const QString path = CopyDataEndpoint(className, title);
-    if (path.isEmpty()) return false;
-    const int fd = ConnectTo(path);
-    if (fd < 0) {
-        if (errno == EAGAIN && found) *found = true;
-        return false;
-    }
-    if (found) *found = true;
-    if (data.size() > kMaxCopyData) {
-        ::close(fd);
-        return false;
-    }
+    const int fd = ConnectForSend(className, title, data, found);
+    if (fd < 0) return false;
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -68,7 +68,7 @@ class SilentOutput : public GstAudioOutput {
 struct Choice {
     std::mutex mutex;
     std::shared_ptr<GstAudioOutput> output;
-    bool server = false;  // the output is the sound server's
+    bool settled = false;  // the sound server's output, or none by request: nothing to look for
     bool toldSilent = false;
 };
 
@@ -88,17 +88,17 @@ bool OutputTurnedOff() {
 void Choose(Choice& choice) {
     if (OutputTurnedOff()) {
         choice.output = std::make_shared<SilentOutput>();
-        choice.server = true;  // nothing to look for later
+        choice.settled = true;
         return;
     }
     if (GstPulseOutput::ServerListening()) {
         if (std::shared_ptr<GstPulseOutput> server = GstPulseOutput::Connect()) {
             choice.output = std::move(server);
-            choice.server = true;
+            choice.settled = true;
             return;
         }
     }
-    choice.server = false;
+    choice.settled = false;
     const std::string device = MachineHasSoundCard() ? DeviceSinkFactory() : std::string();
     if (!device.empty()) {
         choice.output = std::make_shared<DeviceOutput>(device);
@@ -128,7 +128,7 @@ GstElement* MakeSink(const std::string& description) {
 std::shared_ptr<GstAudioOutput> GstAudioOutput::Current() {
     Choice& choice = TheChoice();
     const std::lock_guard lock(choice.mutex);
-    if (!choice.output || (!choice.server && GstPulseOutput::ServerListening())) Choose(choice);
+    if (!choice.output || (!choice.settled && GstPulseOutput::ServerListening())) Choose(choice);
     return choice.output;
 }
 
