@@ -157,8 +157,15 @@ to_tray() {
 tray_menu() {
   eval "$(xwininfo -id "$(icon_window)" | awk '/Absolute upper-left X:/ {print "ix=" $4}
     /Absolute upper-left Y:/ {print "iy=" $4} /Width:/ {print "iw=" $2} /Height:/ {print "ih=" $2}')"
+  # The click goes to an idle program; a slow (sanitizer) build may take a while to map
+  # the menu, and a click that came while the host was still embedding the icon is lost,
+  # so it is given once more.
+  wait_for 100 answers
   xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-  wait_for 50 menu_shown || fail "the tray menu did not open"
+  if ! wait_for 100 menu_shown; then
+    xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
+    wait_for 150 menu_shown || fail "the tray menu did not open"
+  fi
   xdotool key --delay 80 "$@"
 }
 
