@@ -81,13 +81,14 @@ void ReadJson(const QString& path, SampleMap& samples, const QString& prefix = {
     for (const QJsonValue& v : runs) {
         const QJsonObject run = v.toObject();
         if (run["run_type"].toString() != "iteration") continue;
-        const QString key = prefix + BaseName(run["run_name"].toString());
+        const QString figure = BaseName(run["run_name"].toString());
+        const QString key = prefix + figure;
         if (run["error_occurred"].toBool()) {
             samples[key].error = run["error_message"].toString();
             continue;
         }
         samples[key].values.push_back(
-            ToUnit(run["real_time"].toDouble(), run["time_unit"].toString(), UnitOf(key)));
+            ToUnit(run["real_time"].toDouble(), run["time_unit"].toString(), UnitOf(figure)));
         // User counters sit beside the fixed fields.
         for (auto it = run.begin(); it != run.end(); ++it) {
             if (!known.contains(it.key()) && it.value().isDouble())
