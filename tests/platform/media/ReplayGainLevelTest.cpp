@@ -1,6 +1,6 @@
 // ReplayGain through the player's own decoding pipeline, on files tagged the ways taggers
 // write them: Vorbis comments (FLAC, Ogg Vorbis, Opus), ID3v2 TXXX frames and APEv2 tags
-// (mp3). Levels are measured against the same file without tags.
+// (mp3), freeform items (m4a). Levels are measured against the same file without tags.
 #include <gst/tag/tag.h>
 #include <gtest/gtest.h>
 
@@ -25,15 +25,19 @@ GstTagList* GainTags(double trackGain, double trackPeak, double albumGain, doubl
                             GST_TAG_ALBUM_GAIN, albumGain, GST_TAG_ALBUM_PEAK, albumPeak, nullptr);
 }
 
+std::string BigEndian32(std::uint32_t n) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((n >> shift) & 0xFF);
+    return out;
+}
+
 // An ID3v2.3 tag of TXXX frames, as taggers write ReplayGain into mp3 files.
 std::string Id3Tag(const std::vector<std::pair<std::string, std::string>>& frames) {
     std::string body;
     for (const auto& [description, value] : frames) {
         const std::string content = std::string(1, '\0') + description + '\0' + value;
-        const auto n = std::uint32_t(content.size());
-        body += "TXXX";
-        for (int shift = 24; shift >= 0; shift -= 8) body += char((n >> shift) & 0xFF);
-        body += std::string(2, '\0') + content;
+        body +=
+            "TXXX" + BigEndian32(std::uint32_t(content.size())) + std::string(2, '\0') + content;
     }
     std::string tag("ID3\x03\x00\x00", 6);
     const auto n = std::uint32_t(body.size());
@@ -41,32 +45,97 @@ std::string Id3Tag(const std::vector<std::pair<std::string, std::string>>& frame
     return tag + body;
 }
 
+// How a format's tags are written.
+enum class TagWay {
+    Writer,       // by the chain's own tag writer
+    Id3Txxx,      // in an ID3v2 tag of TXXX frames put before the encoded file
+    Mp4Freeform,  // in freeform atoms put into the MP4 file's item list
+};
+
 struct Format {
     const char* name;
-    const char* chain;  // encoder and tag writer
-    bool id3;           // the tags go in a TXXX tag written here instead
+    std::string chain;  // encoder and tag writer
+    TagWay way;
 };
+
+std::string Box(const char* type, const std::string& body) {
+    return BigEndian32(std::uint32_t(8 + body.size())) + type + body;
+}
+
+// An iTunes-style freeform item ("----"), as taggers write ReplayGain into MP4 files.
+std::string FreeformItem(const std::string& name, const std::string& value) {
+    const std::string noFlags(4, '\0');
+    return Box("----", Box("mean", noFlags + "com.apple.iTunes") + Box("name", noFlags + name) +
+                           Box("data", BigEndian32(1) + noFlags + value));
+}
+
+// Puts items at the end of the item list of the file's movie-level metadata
+// (moov/udta/meta/ilst), growing every box around them; "" when the file has no such list.
+std::string WithItems(std::string file, const std::string& items) {
+    const auto size = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(file[at])) << 24 |
+               std::size_t(std::uint8_t(file[at + 1])) << 16 |
+               std::size_t(std::uint8_t(file[at + 2])) << 8 |
+               std::size_t(std::uint8_t(file[at + 3]));
+    };
+    // The child of type in [begin, end), the last one when several.
+    const auto child = [&](std::size_t begin, std::size_t end, const char* type) {
+        std::size_t found = std::string::npos;
+        for (std::size_t at = begin; at + 8 <= end && size(at) >= 8; at += size(at))
+            if (file.compare(at + 4, 4, type) == 0) found = at;
+        return found;
+    };
+    std::vector<std::size_t> path;
+    std::size_t box = child(0, file.size(), "moov");
+    for (const char* type : {"udta", "meta", "ilst"}) {
+        if (box == std::string::npos) return {};
+        path.push_back(box);
+        const std::size_t skip = file.compare(box + 4, 4, "meta") == 0 ? 12 : 8;
+        box = child(box + skip, box + size(box), type);
+    }
+    if (box == std::string::npos) return {};
+    path.push_back(box);
+    const std::size_t end = box + size(box);
+    for (const std::size_t at : path)
+        file.replace(at, 4, BigEndian32(std::uint32_t(size(at) + items.size())));
+    file.insert(end, items);
+    return file;
+}
 
 // Writes file twice, as file and "plain-" + file, with and without tags; the paths.
 std::pair<std::string, std::string> WritePair(const Format& format, const std::string& file,
                                               GstTagList* tags) {
     const TestMedia& media = TestMedia::Get();
-    const std::string plain = media.Encode("plain-" + file, format.chain, nullptr);
     std::string tagged;
-    if (format.id3) {
+    std::string plain;
+    if (format.way == TagWay::Writer) {
+        plain = media.Encode("plain-" + file, format.chain, nullptr);
+        tagged = media.Encode(file, format.chain, tags);
+    } else {
         double trackGain = 0, trackPeak = 0, albumGain = 0, albumPeak = 0;
         gst_tag_list_get_double(tags, GST_TAG_TRACK_GAIN, &trackGain);
         gst_tag_list_get_double(tags, GST_TAG_TRACK_PEAK, &trackPeak);
         gst_tag_list_get_double(tags, GST_TAG_ALBUM_GAIN, &albumGain);
         gst_tag_list_get_double(tags, GST_TAG_ALBUM_PEAK, &albumPeak);
         const auto text = [](double v) { return std::to_string(v); };
-        tagged = media.Write(file, Id3Tag({{"replaygain_track_gain", text(trackGain) + " dB"},
-                                           {"replaygain_track_peak", text(trackPeak)},
-                                           {"replaygain_album_gain", text(albumGain) + " dB"},
-                                           {"replaygain_album_peak", text(albumPeak)}}) +
-                                       media.ReadAll("plain-" + file));
-    } else {
-        tagged = media.Encode(file, format.chain, tags);
+        const std::vector<std::pair<std::string, std::string>> values{
+            {"replaygain_track_gain", text(trackGain) + " dB"},
+            {"replaygain_track_peak", text(trackPeak)},
+            {"replaygain_album_gain", text(albumGain) + " dB"},
+            {"replaygain_album_peak", text(albumPeak)}};
+        if (format.way == TagWay::Id3Txxx) {
+            plain = media.Encode("plain-" + file, format.chain, nullptr);
+            tagged = media.Write(file, Id3Tag(values) + media.ReadAll("plain-" + file));
+        } else {
+            // A title gives the file the item list the gains join.
+            GstTagList* title = gst_tag_list_new(GST_TAG_TITLE, "t", nullptr);
+            plain = media.Encode("plain-" + file, format.chain, title);
+            gst_tag_list_unref(title);
+            std::string items;
+            for (const auto& [name, value] : values) items += FreeformItem(name, value);
+            const std::string bytes = WithItems(media.ReadAll("plain-" + file), items);
+            if (!bytes.empty()) tagged = media.Write(file, bytes);
+        }
     }
     gst_tag_list_unref(tags);
     return {tagged, plain};
@@ -118,10 +187,12 @@ TEST_P(ReplayGainLevelTest, PeakTagKeepsAPositiveGainFromClipping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ReplayGainLevelTest,
-    ::testing::Values(Format{"flac", "flacenc", false}, Format{"ogg", "vorbisenc ! oggmux", false},
-                      Format{"opus", "audioresample ! opusenc ! oggmux", false},
-                      Format{"mp3id3", "lamemp3enc ! xingmux", true},
-                      Format{"mp3ape", "lamemp3enc ! apev2mux", false}),
+    ::testing::Values(Format{"flac", "flacenc", TagWay::Writer},
+                      Format{"ogg", "vorbisenc ! oggmux", TagWay::Writer},
+                      Format{"opus", "audioresample ! opusenc ! oggmux", TagWay::Writer},
+                      Format{"mp3id3", "lamemp3enc ! xingmux", TagWay::Id3Txxx},
+                      Format{"mp3ape", "lamemp3enc ! apev2mux", TagWay::Writer},
+                      Format{"m4a", TestMedia::AacEncoder() + " ! mp4mux", TagWay::Mp4Freeform}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The device: a mode given after the open but before the play (the form does this when
