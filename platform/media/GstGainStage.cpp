@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "GstRef.h"
 #include "ReplayGain.h"
 
 namespace {
@@ -61,12 +62,15 @@ GstPadProbeReturn OnStageEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
-GainState* StateOf(GstElement* pipeline) {
-    if (!pipeline || !GST_IS_BIN(pipeline)) return nullptr;
-    GstElement* stage = gst_bin_get_by_name(GST_BIN(pipeline), kStageName);
+// The pipeline's stage, ref'd (its state lives as long as it); null without one.
+ElementRef StageOf(GstElement* pipeline) {
+    if (!pipeline || !GST_IS_BIN(pipeline)) return {};
+    return ElementRef(gst_bin_get_by_name(GST_BIN(pipeline), kStageName));
+}
+
+GainState* StateOf(const ElementRef& stage) {
     if (!stage) return nullptr;
-    auto* shared = static_cast<SharedState*>(g_object_get_data(G_OBJECT(stage), kStateKey));
-    gst_object_unref(stage);
+    auto* shared = static_cast<SharedState*>(g_object_get_data(G_OBJECT(stage.get()), kStateKey));
     return shared ? shared->get() : nullptr;
 }
 }  // namespace
@@ -88,16 +92,10 @@ GstElement* NewGainStage() {
 }
 
 bool SetGainStageMode(GstElement* pipeline, GainMode mode) {
-    GainState* state = StateOf(pipeline);
+    const ElementRef stage = StageOf(pipeline);
+    GainState* state = StateOf(stage);
     if (!state) return false;
     const std::lock_guard lock(state->mutex);
     state->mode = mode;
     return state->Apply();
-}
-
-double GainStageFactor(GstElement* pipeline) {
-    GainState* state = StateOf(pipeline);
-    if (!state) return 1.0;
-    const std::lock_guard lock(state->mutex);
-    return state->factor;
 }

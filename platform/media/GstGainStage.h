@@ -13,6 +13,3 @@ GstElement* NewGainStage();
 // Sets the mode of the pipeline's stage; true when that changes the factor it applies.
 // Any thread.
 bool SetGainStageMode(GstElement* pipeline, GainMode mode);
-
-// The factor the pipeline's stage applies now; 1.0 without a stage.
-double GainStageFactor(GstElement* pipeline);

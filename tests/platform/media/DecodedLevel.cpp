@@ -69,12 +69,6 @@ double DecodedLevel::PeakDb(int edgeMs) const {
     return ToDb(Peak(edgeMs));
 }
 
-double PeakDbOf(const std::vector<float>& samples) {
-    double peak = 0;
-    for (const float s : samples) peak = std::max(peak, double(std::fabs(s)));
-    return ToDb(peak);
-}
-
 DecodedLevel DecodeLevel(const std::string& path, GainMode mode) {
     gst_init(nullptr, nullptr);
     GError* error = nullptr;

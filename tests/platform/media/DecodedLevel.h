@@ -17,10 +17,8 @@ struct DecodedLevel {
     // lossy encoders ramp), in dB of full scale.
     double RmsDb(int edgeMs = 100) const;
     double PeakDb(int edgeMs = 0) const;
-    double Peak(int edgeMs = 0) const;
+    double Peak(int edgeMs = 0) const;  // linear
 };
 
+// Decodes path to its end with the pipeline's ReplayGain stage in mode.
 DecodedLevel DecodeLevel(const std::string& path, GainMode mode);
-
-// The peak in dBFS of interleaved 32-bit float samples.
-double PeakDbOf(const std::vector<float>& samples);
