@@ -100,7 +100,8 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
     if (!factory || std::strcmp(GST_OBJECT_NAME(factory), kSynthesiser) != 0) return;
     const char* bank = CompactSoundBankPath();
     if (*bank) g_object_set(element, "soundfont", bank, nullptr);
-    g_object_set(element, "synth-gain", SynthesiserGain(*bank != '\0'), nullptr);
+    // The synthesiser's master gain ("synth-gain", 0.2 by default).
+    g_object_set(element, "synth-gain", *bank ? kCompactBankGain : kLargeBankGain, nullptr);
     auto& hook = *static_cast<SynthHook*>(data);
     if (!hook.limited.exchange(true)) LimitFrom(hook.audioIn);
 }
@@ -112,10 +113,6 @@ const char* CompactSoundBankPath() {
         return std::filesystem::is_regular_file(kCompactBank, ec);
     }();
     return installed ? kCompactBank : "";
-}
-
-double SynthesiserGain(bool compactBank) {
-    return compactBank ? kCompactBankGain : kLargeBankGain;
 }
 
 void TuneSynthesiser(GstElement* pipeline, GstPad* audioIn) {

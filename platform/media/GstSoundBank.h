@@ -12,6 +12,3 @@ void TuneSynthesiser(GstElement* pipeline, GstPad* audioIn);
 
 // The compact bank's path; "" when none is installed.
 const char* CompactSoundBankPath();
-
-// The synthesiser's master gain for a bank (fluiddec's "synth-gain", 0.2 by default).
-double SynthesiserGain(bool compactBank);
