@@ -40,15 +40,19 @@ std::string_view OptionName(std::string_view arg) {
 }
 
 constexpr const char* kUsageLine = "Usage: tunewick [OPTION]... [FILE]...\n";
+constexpr std::string_view kReplayGainOption = "--replaygain";
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine line;
-    const auto fail = [&line](const std::string& arg, bool missingValue) {
+    const auto fail = [&line](const std::string& arg, bool missingValue,
+                              const std::optional<std::string>& badValue = std::nullopt) {
         if (line.action != Action::Run) return;
         line.action = Action::Fail;
         line.badOption = arg;
         line.missingValue = missingValue;
+        line.invalidValue = badValue.has_value();
+        line.badValue = badValue.value_or("");
     };
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -62,6 +66,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             if (line.action == Action::Run) line.action = Action::ShowVersion;
         } else if (options && arg == "--new-instance") {
             line.newInstance = true;
+        } else if (options && (arg == kReplayGainOption ||
+                               arg.starts_with(std::string(kReplayGainOption) + "="))) {
+            std::string value;
+            if (arg.size() > kReplayGainOption.size()) {
+                value = arg.substr(kReplayGainOption.size() + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                fail(arg, true);
+                continue;
+            }
+            if (const auto mode = ParseReplayGainSetting(value))
+                line.replayGain = mode;
+            else
+                fail(std::string(kReplayGainOption), false, value);
         } else if (options && arg.size() > 1 && arg.front() == '-') {
             const std::string_view name = OptionName(arg);
             const bool inlineValue = arg.find('=') != std::string::npos;
@@ -103,6 +122,10 @@ std::string CommandLine::HelpText() {
            "  -h, --help          show this help and exit\n"
            "  -V, --version       show the version and exit\n"
            "      --new-instance  start another player even when one is running\n"
+           "      --replaygain=MODE\n"
+           "                      play ReplayGain from now on as MODE: auto (album gain in\n"
+           "                      list order, track gain in shuffle; the default), track,\n"
+           "                      album or off\n"
            "      --              end of options: every later argument is a file\n"
            "The toolkit's own options (-platform, -display, -style, ...) are accepted.\n"
            "\n"
@@ -115,6 +138,10 @@ std::string CommandLine::VersionText() {
 }
 
 std::string CommandLine::ErrorText() const {
+    if (invalidValue)
+        return "tunewick: invalid argument '" + badValue + "' for '" + badOption + "'\n" +
+               "Valid arguments are: " + kReplayGainWords + "\n" + kUsageLine +
+               "Try 'tunewick --help' for more information.\n";
     const std::string what =
         missingValue ? "option requires an argument -- '" : "unrecognized option '";
     return "tunewick: " + what + badOption + "'\n" + kUsageLine +

@@ -1,11 +1,16 @@
 #pragma once
 // The program's command line. Options end at "--"; "-h"/"--help" and "-V"/"--version"
-// answer without a display; "--new-instance" starts another player even when one runs.
+// answer without a display; "--new-instance" starts another player even when one runs;
+// "--replaygain=MODE" (or "--replaygain MODE") stores the ReplayGain mode, and a MODE that
+// is not one of PlayerSettings' words fails the line.
 // The toolkit's own options ("-platform xcb", "-style=fusion", ...) are passed on to it.
 // Any other word that starts with "-" (but "-" itself) is an unknown option, an error;
 // every other argument is a file opened from the desktop.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "PlayerSettings.h"
 
 class CommandLine {
   public:
@@ -31,8 +36,11 @@ class CommandLine {
 
     Action action = Action::Run;
     bool newInstance = false;
+    std::optional<ReplayGainSetting> replayGain;  // the last one given
     std::vector<std::string> files;
     std::vector<std::string> toolkitOptions;  // with their values, in order
     std::string badOption;                    // the option that made the line fail
     bool missingValue = false;                // badOption lacks the value it takes
+    bool invalidValue = false;                // badOption was given a value it does not take
+    std::string badValue;                     // that value
 };

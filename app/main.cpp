@@ -15,6 +15,7 @@
 #include "FontPrewarm.h"
 #include "HeapArenas.h"
 #include "InstanceHandover.h"
+#include "PlayerSettings.h"
 #include "TFrmMain.h"
 #include "TerminationSignals.h"
 #include "WindowSystem.h"
@@ -193,6 +194,11 @@ int main(int argc, char** argv) {
     const int answered = AnswerWithoutPlayer(line);
     if (answered >= 0) return answered;
     line.MakeFilesAbsolute(WorkingFolder());
+    // Stored before anything else: the player that starts reads it, and a running one reads
+    // it again when this start hands over.
+    if (line.replayGain && !StoreReplayGainSetting(PlayerSettingsPath(), *line.replayGain))
+        std::fprintf(stderr, "tunewick: the settings could not be saved to %s\n",
+                     PlayerSettingsPath().c_str());
 
     // Who runs the player is settled first, before a display is opened: a second start
     // needs none to hand its files over.

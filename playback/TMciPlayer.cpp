@@ -102,6 +102,10 @@ void TMciPlayer::SetVolume(std::int16_t value) {
     device_->SetVolume(deviceId_, value);
 }
 
+void TMciPlayer::SetGainMode(GainMode mode) {
+    device_->SetGainMode(mode);
+}
+
 const TrackTags& TMciPlayer::Tags() const {
     return device_->Tags(deviceId_);
 }

@@ -50,6 +50,8 @@ class TMciPlayer {
     std::uint32_t Position();
     DeviceMode Mode();
     void SetVolume(std::int16_t value);
+    // Which ReplayGain the open track and the tracks opened later play at.
+    void SetGainMode(GainMode mode);
     // The open file's tags, read while it opened; empty when no file is open.
     const TrackTags& Tags() const;
     // Lets the device load what playing needs before the first play (see MediaDevice).

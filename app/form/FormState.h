@@ -11,6 +11,7 @@
 
 #include "Canvas.h"
 #include "Color.h"
+#include "PlayerSettings.h"
 #include "TTheme.h"
 #include "TrackRecords.h"
 
@@ -40,6 +41,9 @@ struct FormState {
     std::uint8_t ShuffleMode = 0;
     std::uint8_t ReverseMode = 0;
     std::uint8_t MinToTray = 0;
+    // The stored ReplayGain setting (tunewick.conf); TFrmMain::ApplyGainMode derives what
+    // the device plays at from it and ShuffleMode.
+    ReplayGainSetting ReplayGain = ReplayGainSetting::Auto;
     // A file dialog of the form is open (DialogScope).
     std::uint8_t DialogOpen = 0;
 

@@ -93,6 +93,8 @@ void TFrmMain::RunHandovers() {
     handovers_.pop_front();
     handoverRunning_ = true;
     const QPointer<TFrmMain> self(this);
+    // The start that handed over may have stored a new setting.
+    LoadPlayerSettings();
     RaiseWindow();
     if (!files.empty()) OpenFromDesktop(files);
     if (!self) return;

@@ -99,6 +99,7 @@ void TFrmMain::FormKeyPress(char key) {
             break;
         case 'r':
             toggle(State.ShuffleMode, PPop_Shuf);
+            ApplyGainMode();
             break;
         case 's':
             BtnSaveClick();

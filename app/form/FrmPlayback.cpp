@@ -30,6 +30,7 @@ int LengthPlusOne(TMciPlayer& player) {
 
 void TFrmMain::StartSequence(int record) {
     State.MediaPlayer->FileName = State.TrackPath(record);
+    ApplyGainMode();
     State.MediaPlayer->Open();
     State.MediaPlayer->SetTimeFormat(0);
     State.MediaPlayer->Play();

@@ -117,6 +117,7 @@ void TFrmMain::PPop_AllClick(QAction* sender) {
         toggle(State.RepeatMode);
     } else if (name == "PPop_Shuf") {
         toggle(State.ShuffleMode);
+        ApplyGainMode();
     } else if (name == "PPop_RT") {
         toggle(State.ReverseMode);
     } else if (name == "PPop_MTT") {

@@ -257,6 +257,7 @@ void TFrmMain::FormCreate() {
     State.TrackList.Reset(10);
 
     LoadSaveConfig(ConfigFilePath(), true);
+    LoadPlayerSettings();
     SelectTheme(State.ThemeIndex);
     SyncVolumeMenu();
 

@@ -128,6 +128,11 @@ class TFrmMain : public QWidget {
     void TrackEndNotify();
     void VolumeChange();
     void SyncVolumeMenu();
+    // Tells the device which ReplayGain to play at: the stored setting, auto meaning album
+    // gain while the list plays in order and track gain in shuffle.
+    void ApplyGainMode();
+    // Reads the settings file (tunewick.conf) again and applies it.
+    void LoadPlayerSettings();
     void Vol_AllClick(QAction* sender);
     void TimerTick();
     // What the title strip shows, as text: the track and its remaining time; empty idle.

@@ -21,6 +21,7 @@ std::uint16_t ChannelMediaDevice::Open(const std::string& path, const std::strin
     };
     std::unique_ptr<MediaChannel> channel = CreateChannel(path, volume_, sink);
     if (!channel) return 0;
+    channel->SetGainMode(gainMode_);
 
     Entry e;
     e.length = channel->Length();
@@ -125,6 +126,11 @@ void ChannelMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
     if (!e) return;
     volume_ = std::clamp<std::int32_t>(value, 0, 1000);
     e->channel->SetVolume(volume_);
+}
+
+void ChannelMediaDevice::SetGainMode(GainMode mode) {
+    gainMode_ = mode;
+    for (auto& [id, e] : entries_) e.channel->SetGainMode(mode);
 }
 
 const TrackTags& ChannelMediaDevice::Tags(std::uint16_t id) {

@@ -23,6 +23,7 @@ class ChannelMediaDevice : public MediaDevice {
     std::uint32_t Position(std::uint16_t id) override;
     std::uint8_t Mode(std::uint16_t id) override;
     void SetVolume(std::uint16_t id, std::int32_t value) override;
+    void SetGainMode(GainMode mode) override;
     const TrackTags& Tags(std::uint16_t id) override;
 
   protected:
@@ -59,4 +60,5 @@ class ChannelMediaDevice : public MediaDevice {
     // The last volume set on an open id; new opens start with it, so a muted player never
     // sounds the first moments of a track at full volume.
     std::int32_t volume_ = 1000;
+    GainMode gainMode_ = GainMode::Album;
 };

@@ -16,8 +16,8 @@
 
 #include "GstAudioOutput.h"
 #include "GstDecodePipeline.h"
+#include "GstGainStage.h"
 #include "GstReaper.h"
-#include "GstSoundBank.h"
 #include "GstTags.h"
 #include "MpegAudioLength.h"
 
@@ -178,7 +178,6 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     volumeControl_ =
         ElementRef(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME));
     bus_ = BusRef(gst_element_get_bus(pipeline));
-    UseCompactSoundBank(pipeline);
     ApplyVolume();
 
     const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
@@ -262,9 +261,10 @@ void GstChannel::OnBusMessage(GstMessage* message, std::uint32_t serial) {
 
 void GstChannel::Start() {
     DrainBus();
-    if (heldVolume_ != volume_) {
+    if (heldVolume_ != volume_ || heldGainStale_) {
         SeekTo(heldAt_);
         heldVolume_ = volume_;
+        heldGainStale_ = false;
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     running_ = true;
@@ -309,6 +309,10 @@ void GstChannel::SetVolume(std::int32_t value) {
     volume_ = value;
     if (running_) heldVolume_ = value;
     ApplyVolume();
+}
+
+void GstChannel::SetGainMode(GainMode mode) {
+    if (SetGainStageMode(pipeline_.get(), mode) && !running_) heldGainStale_ = true;
 }
 
 void GstChannel::ApplyVolume() {

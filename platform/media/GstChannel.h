@@ -25,6 +25,7 @@ class GstChannel : public MediaChannel {
     void SeekTo(std::uint32_t ms) override;
     bool Position(std::uint32_t& ms) const override;
     void SetVolume(std::int32_t value) override;
+    void SetGainMode(GainMode mode) override;
     std::uint32_t Serial() const override;
     const TrackTags& Tags() const override { return tags_; }
 
@@ -51,6 +52,8 @@ class GstChannel : public MediaChannel {
     // The volume the held (prerolled) audio went through; Start re-prerolls when the
     // volume changed while halted, so the first moments play at the new volume.
     std::int32_t heldVolume_ = 1000;
+    // The gain changed while halted: Start re-prerolls, as for the volume.
+    bool heldGainStale_ = false;
     std::uint32_t heldAt_ = 0;  // ms, where a halted stream stands
     // A seek to heldAt_ was sent and its preroll may still be under way.
     mutable bool seeking_ = false;

@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "GstFactoryCache.h"
+#include "GstGainStage.h"
 #include "GstSeekTrim.h"
+#include "GstSoundBank.h"
 
 namespace {
 constexpr const char* kStateKey = "tunewick-decode-state";
@@ -75,21 +77,23 @@ ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
     const ElementRef source = Make("filesrc");
     const ElementRef decodebin = Make("decodebin");
     const ElementRef convert = Make("audioconvert");
+    GstElement* stage = NewGainStage();
+    const ElementRef gain(stage ? GST_ELEMENT(gst_object_ref_sink(stage)) : nullptr);
     const ElementRef resample = Make("audioresample");
     GstElement* pipeline = gst_pipeline_new(nullptr);
     if (!pipeline) return {};
     ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
-    if (!out || !source || !decodebin || !convert || !resample) return {};
+    if (!out || !source || !decodebin || !convert || !gain || !resample) return {};
 
     g_object_set(source.get(), "location", path.c_str(), nullptr);
     GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
     g_object_set(decodebin.get(), "caps", audio, "expose-all-streams", FALSE, nullptr);
     gst_caps_unref(audio);
 
-    gst_bin_add_many(GST_BIN(pipeline), source.get(), decodebin.get(), convert.get(),
+    gst_bin_add_many(GST_BIN(pipeline), source.get(), decodebin.get(), convert.get(), gain.get(),
                      resample.get(), out.get(), nullptr);
     if (!gst_element_link(source.get(), decodebin.get()) ||
-        !gst_element_link_many(convert.get(), resample.get(), out.get(), nullptr))
+        !gst_element_link_many(convert.get(), gain.get(), resample.get(), out.get(), nullptr))
         return {};
 
     GstPad* audioIn = gst_element_get_static_pad(convert.get(), "sink");
@@ -105,6 +109,7 @@ ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
                           gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
     g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
                           &UnrefPad, GConnectFlags(0));
+    TuneSynthesiser(pipeline, audioIn);
     ShareFactoryLists(decodebin.get());
     TrimSeekPreroll(decodebin.get());
     return owned;

@@ -1,11 +1,13 @@
 #pragma once
 // One file decoded into one audio output (platform/ sources only):
-//   filesrc ! decodebin ! audioconvert ! audioresample ! output
+//   filesrc ! decodebin ! audioconvert ! ReplayGain stage ! audioresample ! output
 // decodebin exposes raw audio only; the first audio stream is linked and any further one
 // stays unlinked, its data dropped. A file without an audio stream ends in an error on the
 // bus, so a preroll never waits for sound that cannot come. After a seek, Vorbis and Opus
 // decoders get only the packets the target needs (GstSeekTrim.h), and decodebin picks
-// from factory lists kept for the process (GstFactoryCache.h).
+// from factory lists kept for the process (GstFactoryCache.h). The ReplayGain stage
+// (GstGainStage.h) plays in mode Album until told otherwise; a MIDI synthesiser is set up
+// by GstSoundBank.h.
 #include <gst/gst.h>
 
 #include <string>

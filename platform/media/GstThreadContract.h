@@ -29,10 +29,15 @@
 // - decodebin "element-added" (GstSeekTrim OnElementAdded): adds the trim probe to a newly
 //   plugged audio decoder's input.
 // - pipeline "deep-element-added" (GstSoundBank OnElementAdded): sets the synthesiser's
-//   sound bank property on the element being added, before it starts.
+//   sound bank and gain properties on the element being added, before it starts, and adds
+//   the limiter probe to the converter's input (once per pipeline, an atomic flag).
 // - pad probes:
 //   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
 //   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
+//   - GstGainStage OnStageEvent: the stage's GainState under its mutex (the UI thread sets
+//     the mode under the same mutex), and the amplifier's factor.
+//   - GstSoundBank OnSynthData: its own LimiterState and the buffer it makes writable,
+//     under the pad's stream lock.
 //   - GstPulseOutput AnswerFormatQuery: read-only caps owned by the probe.
 // - weak reference ReturnFreedHeap (GstChannel): runs where the pipeline's last reference
 //   goes (the reaper thread); touches nothing but the allocator.

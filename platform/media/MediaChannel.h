@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "GainMode.h"
 #include "TrackTags.h"
 
 class MediaChannel {
@@ -24,6 +25,8 @@ class MediaChannel {
     // Current stream position in ms; false when the stream cannot tell.
     virtual bool Position(std::uint32_t& ms) const = 0;
     virtual void SetVolume(std::int32_t value) = 0;  // 0..1000
+    // Which of the file's ReplayGain tags the stream plays at, from the next moment on.
+    virtual void SetGainMode(GainMode mode) = 0;
     // Counts seeks; an end reported under an older serial is stale.
     virtual std::uint32_t Serial() const = 0;
     // What the file's tags said, read while it opened; fixed for the channel's life.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "GainMode.h"
 #include "TrackTags.h"
 
 enum class NotifyCode : std::uint8_t { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
@@ -61,6 +62,9 @@ class MediaDevice {
     virtual std::uint8_t Mode(std::uint16_t id) = 0;
     // 0 silent .. 1000 full, on a cubic (perceptual) scale; out-of-range values are clamped.
     virtual void SetVolume(std::uint16_t id, std::int32_t value) = 0;
+    // Which of their ReplayGain tags the open streams and those opened later play at
+    // (Album until told otherwise).
+    virtual void SetGainMode(GainMode mode) = 0;
     // The tags of the open file of id, as read while it opened (nothing is read from the file
     // here); empty for 0 or a closed id. Valid until id closes.
     virtual const TrackTags& Tags(std::uint16_t id) = 0;

@@ -18,6 +18,7 @@ class SimChannel : public MediaChannel {
     void SeekTo(std::uint32_t ms) override;
     bool Position(std::uint32_t& ms) const override;
     void SetVolume(std::int32_t value) override { volume_ = value; }
+    void SetGainMode(GainMode mode) override { gainMode_ = mode; }
     std::uint32_t Serial() const override { return serial_; }
     const TrackTags& Tags() const override { return tags_; }
 
@@ -25,6 +26,7 @@ class SimChannel : public MediaChannel {
     void Fail() { sink_(serial_, true); }
     bool Running() const { return running_; }
     std::int32_t Volume() const { return volume_; }
+    GainMode StreamGainMode() const { return gainMode_; }
 
   private:
     std::uint32_t length_;
@@ -34,5 +36,6 @@ class SimChannel : public MediaChannel {
     std::uint32_t position_ = 0;
     std::uint32_t serial_ = 0;
     std::int32_t volume_ = 1000;
+    GainMode gainMode_ = GainMode::Album;
     bool running_ = false;
 };

@@ -40,6 +40,12 @@ std::int32_t SimMediaDevice::StreamVolume(std::uint16_t id) const {
     return it == byId_.end() ? -1 : it->second->Volume();
 }
 
+std::optional<GainMode> SimMediaDevice::StreamGainMode(std::uint16_t id) const {
+    const auto it = byId_.find(id);
+    if (it == byId_.end()) return std::nullopt;
+    return it->second->StreamGainMode();
+}
+
 std::uint16_t SimMediaDevice::Open(const std::string& path, const std::string& deviceType) {
     opening_ = nullptr;
     const std::uint16_t id = ChannelMediaDevice::Open(path, deviceType);
@@ -92,4 +98,10 @@ void SimMediaDevice::SetTimeFormat(std::uint16_t id, std::uint32_t format) {
 void SimMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
     log_.push_back("SetVolume " + std::to_string(id) + " " + std::to_string(value));
     ChannelMediaDevice::SetVolume(id, value);
+}
+
+void SimMediaDevice::SetGainMode(GainMode mode) {
+    const char* name = mode == GainMode::Off ? "off" : mode == GainMode::Track ? "track" : "album";
+    log_.push_back(std::string("SetGainMode ") + name);
+    ChannelMediaDevice::SetGainMode(mode);
 }

@@ -3,6 +3,7 @@
 // as the real device, on files that "exist" by a table the test fills and a clock the
 // test advances. Every command is logged ("Play 1", "Seek 1 5000", "Open a.mp3 -> 1").
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class SimMediaDevice : public ChannelMediaDevice {
     void FailStreams();
     // The volume last given to the stream of id (1000 when none was set), -1 for no stream.
     std::int32_t StreamVolume(std::uint16_t id) const;
+    // The gain mode the stream of id plays at; nullopt for no stream.
+    std::optional<GainMode> StreamGainMode(std::uint16_t id) const;
 
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
@@ -40,6 +43,7 @@ class SimMediaDevice : public ChannelMediaDevice {
     void SeekToStart(std::uint16_t id) override;
     void SetTimeFormat(std::uint16_t id, std::uint32_t format) override;
     void SetVolume(std::uint16_t id, std::int32_t value) override;
+    void SetGainMode(GainMode mode) override;
 
   protected:
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,

@@ -59,6 +59,35 @@ TEST(CommandLine, ToolkitOptionsArePassedOnWithTheirValues) {
     EXPECT_TRUE(missing.missingValue);
 }
 
+TEST(CommandLine, ReplayGainTakesOneOfItsModes) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<ReplayGainSetting> mode;
+        Action action;
+    } cases[] = {
+        {{"--replaygain=track", "a.mp3"}, ReplayGainSetting::Track, Action::Run},
+        {{"--replaygain", "OFF"}, ReplayGainSetting::Off, Action::Run},
+        {{"--replaygain=album", "--replaygain=auto"}, ReplayGainSetting::Auto, Action::Run},
+        {{"--", "--replaygain=off"}, std::nullopt, Action::Run},
+        {{"--replaygain=loud"}, std::nullopt, Action::Fail},
+        {{"--replaygain="}, std::nullopt, Action::Fail},
+        {{"--replaygain"}, std::nullopt, Action::Fail},
+        {{"-replaygain=off"}, std::nullopt, Action::Fail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CommandLine line = CommandLine::Parse(c.args);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.replayGain, c.mode);
+    }
+    EXPECT_EQ(CommandLine::Parse({"--replaygain=loud"}).ErrorText(),
+              "tunewick: invalid argument 'loud' for '--replaygain'\n"
+              "Valid arguments are: auto, track, album, off\n"
+              "Usage: tunewick [OPTION]... [FILE]...\n"
+              "Try 'tunewick --help' for more information.\n");
+    EXPECT_TRUE(CommandLine::Parse({"--replaygain"}).missingValue);
+}
+
 TEST(CommandLine, RelativeFilesAreTakenFromTheWorkingFolder) {
     CommandLine line = CommandLine::Parse({"a.m3u", "/abs/b.pls", "../c.twk", "-"});
     line.MakeFilesAbsolute("/home/me");
@@ -87,6 +116,7 @@ TEST_F(ProgramCommandLine, HelpAndVersionExitZeroWithoutDisplay) {
         EXPECT_EQ(home_.Run("tunewick", {"list.m3u", option}, &out, &err), 0) << option;
         EXPECT_TRUE(out.startsWith("Usage: tunewick [OPTION]... [FILE]...\n")) << out.data();
         EXPECT_TRUE(out.contains("--new-instance"));
+        EXPECT_TRUE(out.contains("--replaygain=MODE"));
         EXPECT_TRUE(err.isEmpty()) << err.data();
     }
     for (const char* option : {"--version", "-V"}) {
@@ -120,6 +150,28 @@ TEST_F(ProgramCommandLine, UnknownOptionExitsTwoWithTheUsageLine) {
                            "Usage: tunewick [OPTION]... [FILE]...\n"
                            "Try 'tunewick --help' for more information.\n");
     }
+}
+
+// A good mode is stored before anything else (here the start then finds no display); a
+// bad one stores nothing and ends the start. The configuration file is left as it was.
+TEST_F(ProgramCommandLine, ReplayGainModeIsStoredBesideTheConfiguration) {
+    const QString settings = home_.Path("config/tunewick/tunewick.conf");
+    const QByteArray config = home_.Config();
+    QByteArray out, err;
+    EXPECT_EQ(home_.Run("tunewick", {"--replaygain=loud"}, &out, &err), 2);
+    EXPECT_TRUE(err.startsWith("tunewick: invalid argument 'loud' for '--replaygain'\n"))
+        << err.data();
+    EXPECT_FALSE(QFile::exists(settings));
+
+    PlayerHome::WriteFile(settings, "# mine\nreplaygain=album\nlater=1\n");
+    EXPECT_EQ(home_.Run("tunewick", {"--replaygain=track"}, &out, &err), 1) << err.data();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "# mine\nreplaygain=track\nlater=1\n");
+    EXPECT_EQ(home_.Run("tunewick", {"--replaygain", "bogus"}, &out, &err), 2);
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), "# mine\nreplaygain=track\nlater=1\n");
+    EXPECT_EQ(home_.Config(), config);
 }
 
 TEST_F(ProgramCommandLine, NoDisplayGivesOneLineAndExitOne) {

@@ -177,4 +177,18 @@ TEST_F(SimDeviceTest, VolumeClampsAndCarriesOverToTheNextOpen) {
     EXPECT_EQ(device_.StreamVolume(id), 1000);
 }
 
+// The gain mode reaches the open streams at once and every stream opened later.
+TEST_F(SimDeviceTest, GainModeReachesOpenAndLaterStreams) {
+    const std::uint16_t first = device_.Open("/m/a.mp3", "");
+    EXPECT_EQ(device_.StreamGainMode(first), GainMode::Album);
+    device_.SetGainMode(GainMode::Track);
+    EXPECT_EQ(device_.StreamGainMode(first), GainMode::Track);
+    const std::uint16_t second = device_.Open("/m/b.wav", "");
+    EXPECT_EQ(device_.StreamGainMode(second), GainMode::Track);
+    device_.SetGainMode(GainMode::Off);
+    EXPECT_EQ(device_.StreamGainMode(first), GainMode::Off);
+    EXPECT_EQ(device_.StreamGainMode(second), GainMode::Off);
+    EXPECT_EQ(device_.Log().back(), "SetGainMode off");
+}
+
 }  // namespace

@@ -152,6 +152,14 @@ std::string TestMedia::WriteTagged(const std::string& file, const std::string& c
     return ok ? path : std::string();
 }
 
+std::string TestMedia::Encode(const std::string& file, const std::string& chain,
+                              const GstTagList* tags) const {
+    const std::string path = Path(file);
+    return RunPipeline(std::string(kSource) + chain + " ! filesink location=\"" + path + "\"", tags)
+               ? path
+               : std::string();
+}
+
 std::string TestMedia::Path(const std::string& file) const {
     return dir_.path().toStdString() + "/" + file;
 }

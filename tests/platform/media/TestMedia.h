@@ -1,6 +1,8 @@
 #pragma once
 // Short test media of every type the player opens, generated once per test binary with
 // GStreamer pipelines (and a MIDI file written byte by byte) into a private folder.
+#include <gst/gst.h>
+
 #include <QTemporaryDir>
 #include <cstdint>
 #include <string>
@@ -44,6 +46,11 @@ class TestMedia {
     // on the chain's tag-writing element (and the cover when withCover); "" on failure.
     std::string WriteTagged(const std::string& file, const std::string& chain,
                             bool withCover) const;
+
+    // Encodes the usual tone through chain into a new file of the folder, tags (may be null)
+    // set on the chain's tag-writing elements; "" on failure.
+    std::string Encode(const std::string& file, const std::string& chain,
+                       const GstTagList* tags) const;
 
     // Root-mean-square of the 16-bit samples of a WAV file's data chunk; -1 if unreadable.
     static double WavRms(const std::string& path);
