@@ -313,7 +313,7 @@ void GstChannel::CheckFlow() {
     const auto now = std::chrono::steady_clock::now();
     const std::uint64_t buffers = flow_->Buffers();
     // Only a stream that should be flowing counts: not one held by the server or ended.
-    if (!running_ || corked_ || flow_->Ended() || buffers != flowSeen_) {
+    if (!running_ || corked_ || !flow_->Watching() || flow_->Ended() || buffers != flowSeen_) {
         flowSeen_ = buffers;
         flowAt_ = now;
         return;

@@ -15,6 +15,8 @@ class GstFlowWatch {
     GstFlowWatch(const GstFlowWatch&) = delete;
     GstFlowWatch& operator=(const GstFlowWatch&) = delete;
 
+    // Whether the output had a pad to watch; without one nothing is ever counted.
+    bool Watching() const { return probe_ != 0; }
     // Buffers that arrived so far; any thread.
     std::uint64_t Buffers() const;
     // The end of the stream arrived and no flush (a seek) has come since.
