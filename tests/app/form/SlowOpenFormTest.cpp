@@ -138,8 +138,8 @@ TEST_F(SlowOpenFormTest, ZeroFilledRowsArePassedOver) {
     EXPECT_TRUE(modals_.Boxes().empty());
 }
 
-// Stop, or a double-click on another row, while the Ogg row opens: its late failure then
-// starts nothing.
+// Stop, a double-click on another row, or closing the window while the Ogg row opens:
+// the open is let go, and its late failure starts nothing.
 TEST_F(SlowOpenFormTest, WhatTheListenerDoesWinsOverTheOpen) {
     const struct {
         const char* what;
@@ -148,17 +148,23 @@ TEST_F(SlowOpenFormTest, WhatTheListenerDoesWinsOverTheOpen) {
     } cases[] = {
         {"stop", [this] { form_->BtnStopClick(); }, -1},
         {"double-click", [this] { DoubleClick(0); }, 0},
+        {"close", [this] { form_->close(); }, -1},  // last: the form is gone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NextIntoTheZeros();
+        const std::uint16_t opening = form_->State.MediaPlayer->DeviceId();
         c.act();
+        EXPECT_EQ(device_->Mode(opening), ModeNotReady) << "the open under way was let go";
         // Past the time the open needs to be given up.
         QTest::qWait(4500);
-        EXPECT_EQ(PlayingRow(), c.playing);
-        if (c.playing < 0) {
-            EXPECT_EQ(form_->State.MediaPlayer->Mode(), ModeNotReady) << "closed";
-            EXPECT_EQ(form_->BtnPlay->Caption(), GlyphCaption(kGlyphPlay));
+        if (form_->State.MediaPlayer) {
+            EXPECT_EQ(PlayingRow(), c.playing);
+            if (c.playing < 0) {
+                EXPECT_EQ(form_->BtnPlay->Caption(), GlyphCaption(kGlyphPlay));
+            }
+        } else {
+            EXPECT_FALSE(form_->isVisible());
         }
         EXPECT_TRUE(modals_.Boxes().empty());
     }
