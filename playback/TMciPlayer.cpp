@@ -24,7 +24,9 @@ const char* DeviceTypeName(TMPDeviceTypes type) {
 TMciPlayer::TMciPlayer(std::shared_ptr<MediaDevice> device)
     : device_(device ? std::move(device) : std::make_shared<GstMediaDevice>()) {
     // Runs on the UI thread (the device queues its notifications there).
-    device_->SetNotifyHandler([this](std::uint16_t, NotifyCode) {
+    device_->SetNotifyHandler([this](std::uint16_t id, NotifyCode code) {
+        lastNotifyId_ = id;
+        lastNotify_ = code;
         if (OnNotify) OnNotify(this);
     });
 }

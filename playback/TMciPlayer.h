@@ -34,6 +34,11 @@ class TMciPlayer {
 
     std::uint16_t DeviceId() const { return deviceId_; }
     bool Opened() const { return opened_; }
+    // The notification OnNotify reports: its code and the device id it came for.
+    NotifyCode LastNotify() const { return lastNotify_; }
+    std::uint16_t LastNotifyId() const { return lastNotifyId_; }
+    // The file's open is still under way (see MediaDevice::Open).
+    bool Opening() const { return deviceId_ != 0 && device_->Opening(deviceId_); }
 
     void Open();
     void Close();
@@ -63,4 +68,6 @@ class TMciPlayer {
     std::shared_ptr<MediaDevice> device_;
     std::uint16_t deviceId_ = 0;
     bool opened_ = false;
+    NotifyCode lastNotify_ = NotifyCode::Successful;
+    std::uint16_t lastNotifyId_ = 0;
 };

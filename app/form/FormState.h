@@ -13,6 +13,7 @@
 #include "Color.h"
 #include "PlayerSettings.h"
 #include "TTheme.h"
+#include "TrackOrder.h"
 #include "TrackRecords.h"
 
 class TMciPlayer;
@@ -49,6 +50,22 @@ struct FormState {
 
     // Index of the track being played or last chosen. Wide: every row can be played.
     int CurrentTrack = 0;
+    // How the current track's row was reached, so a file found unplayable only later (its
+    // open fails after the command returned, or it stops yielding sound) is passed over by
+    // the same rule. Rows removed or cleared since leave it None.
+    struct RowWalk {
+        enum class Kind : std::uint8_t {
+            None,    // a row chosen by itself (double-click): nothing else starts
+            Step,    // by FollowingRow from `from` with `step`; `tried` flags rows tried
+            Listed,  // the first of `rows` that opens
+        };
+        Kind kind = Kind::None;
+        int from = 0;
+        TrackStep step = TrackStep::Next;
+        std::vector<char> tried;
+        std::vector<int> rows;  // the rows after the current one, still to try
+    };
+    RowWalk Walk;
     // Record k always describes row k of MP3_List; at least one free record follows the
     // last used.
     TrackRecords TrackList;

@@ -44,7 +44,10 @@ int TFrmMain::OpenPlayable(int first, int from, TrackStep step, std::vector<char
         tried[std::size_t(c)] = 1;
         State.MediaPlayer->Close();
         StartSequence(c);
-        if (State.MediaPlayer->DeviceId() != 0) return c;
+        if (State.MediaPlayer->DeviceId() != 0) {
+            State.Walk = {FormState::RowWalk::Kind::Step, from, step, tried, {}};
+            return c;
+        }
     }
     State.MediaPlayer->Close();
     return -1;
@@ -55,6 +58,11 @@ bool TFrmMain::StartPlayable(int from, TrackStep step) {
     std::vector<char> tried(static_cast<std::size_t>(std::max(n, 0)), 0);
     const int first = FollowingRow(State, n, step, from, from, tried);
     if (first < 0) return false;
+    return ContinuePlayable(first, from, step, tried);
+}
+
+bool TFrmMain::ContinuePlayable(int first, int from, TrackStep step, std::vector<char>& tried) {
+    const int n = RowCount();
     const int c = OpenPlayable(first, from, step, tried);
     if (c >= 0) {
         ShowStarted(c);
@@ -68,10 +76,13 @@ bool TFrmMain::StartPlayable(int from, TrackStep step) {
 }
 
 bool TFrmMain::StartFirstOpening(const std::vector<int>& rows) {
-    for (const int row : rows) {
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const int row = *it;
         State.MediaPlayer->Close();
         StartSequence(row);
         if (State.MediaPlayer->DeviceId() != 0) {
+            State.Walk = {
+                FormState::RowWalk::Kind::Listed, row, TrackStep::Next, {}, {it + 1, rows.end()}};
             ShowStarted(row);
             return true;
         }
@@ -130,6 +141,7 @@ void TFrmMain::BtnPlayClick() {
         // after it that does.
         State.CurrentTrack = index;
         StartSequence(index);
+        State.Walk = {FormState::RowWalk::Kind::Step, index, TrackStep::Next, {}, {}};
         if (State.MediaPlayer->DeviceId() == 0) {
             const int n = RowCount();
             std::vector<char> tried(static_cast<std::size_t>(std::max(n, index + 1)), 0);
@@ -242,6 +254,7 @@ void TFrmMain::MP3_ListDblClick() {
         State.CurrentTrack = index;
         State.MediaPlayer->Close();
         StartSequence(index);
+        State.Walk = {};
         Progress->SetMax(LengthPlusOne(*State.MediaPlayer));
         State.Started = true;
         TitleStrip->Restart();
@@ -252,7 +265,8 @@ void TFrmMain::MP3_ListDblClick() {
 }
 
 void TFrmMain::TrackEndNotify() {
-    if (State.MediaPlayer->Mode() != ModePlaying ||
+    // A file still opening stands at 0 of 0 without having ended.
+    if (State.MediaPlayer->Opening() || State.MediaPlayer->Mode() != ModePlaying ||
         State.MediaPlayer->Position() < State.MediaPlayer->TrackLength(1))
         return;
     State.MediaPlayer->Stop();

@@ -35,6 +35,8 @@ void TFrmMain::BtnRemClick() {
         ShowTransport();
         removedPlaying = true;
     }
+    // Rows after it move up: a walk over them no longer holds.
+    State.Walk = {};
     // Compacting keeps the array's length: the record leaves, a free one joins the end.
     State.TrackList.Erase(static_cast<std::size_t>(saved));
     State.TrackList.AddFree();
@@ -77,6 +79,7 @@ void TFrmMain::ClearTrackList() {
     State.Started = false;
     ShowTransport();
     State.TrackList.Reset(10);
+    State.Walk = {};
     MP3_List->Items().Clear();
     NotifyStateChanged();
 }

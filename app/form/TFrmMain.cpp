@@ -238,7 +238,7 @@ std::string TFrmMain::ConfigFilePath() {
 void TFrmMain::FormCreate() {
     State.MediaPlayer = std::make_unique<TMciPlayer>(device_);
     State.MediaPlayer->DeviceType = dtAutoSelect;
-    State.MediaPlayer->OnNotify = [this](TMciPlayer*) { TrackEndNotify(); };
+    State.MediaPlayer->OnNotify = [this](TMciPlayer*) { PlayerNotify(); };
 
     State.RandomGenerator.seed(static_cast<std::mt19937::result_type>(
         std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -225,6 +225,14 @@ class TFrmMain : public QWidget {
     // is left idle on `from`; when the rule gives no row at all nothing changes. Returns
     // whether a track plays.
     bool StartPlayable(int from, TrackStep step);
+    // StartPlayable from row `first` on, with `tried` already flagged.
+    bool ContinuePlayable(int first, int from, TrackStep step, std::vector<char>& tried);
+    // Every notification of the player: a file found unplayable after its open returned is
+    // passed over, a finished open is shown, anything else may be the end of a track.
+    void PlayerNotify();
+    // The current row's file turned out unplayable: the next row by the rule that chose it
+    // plays (State.Walk), or the player goes idle.
+    void PassOverFailedRow();
     // Starts the first of rows whose file opens, in their order, each tried once; false,
     // with the player idle, when none opens.
     bool StartFirstOpening(const std::vector<int>& rows);

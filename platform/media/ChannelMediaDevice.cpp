@@ -19,18 +19,66 @@ std::uint16_t ChannelMediaDevice::Open(const std::string& path, const std::strin
     auto sink = [this, id, generation](std::uint32_t serial, bool failed) {
         OnEnd(id, generation, serial, failed);
     };
-    std::unique_ptr<MediaChannel> channel = CreateChannel(path, volume_, sink);
-    if (!channel) return 0;
-    channel->SetGainMode(gainMode_);
+    auto ready = [this, id, generation](std::unique_ptr<MediaChannel> channel) {
+        OnOpened(id, generation, std::move(channel));
+    };
+    ChannelStart start = BeginChannel(path, volume_, sink, ready);
+    if (!start.channel && !start.pending) return 0;
 
     Entry e;
-    e.length = channel->Length();
-    e.channel = std::move(channel);
     e.generation = generation;
-    e.atEnd = e.length == 0;
+    if (start.channel) {
+        e.length = start.channel->Length();
+        e.channel = std::move(start.channel);
+        e.channel->SetGainMode(gainMode_);
+        e.atEnd = e.length == 0;
+    } else {
+        e.opening = std::move(start.pending);
+    }
     entries_.emplace(id, std::move(e));
     lastId_ = id;
     return id;
+}
+
+ChannelMediaDevice::ChannelStart ChannelMediaDevice::BeginChannel(const std::string& path,
+                                                                  std::int32_t volume,
+                                                                  MediaChannel::EndSink sink,
+                                                                  ChannelReady) {
+    return {CreateChannel(path, volume, std::move(sink)), nullptr};
+}
+
+bool ChannelMediaDevice::Opening(std::uint16_t id) {
+    const Entry* e = Find(id);
+    return e && e->opening;
+}
+
+void ChannelMediaDevice::OnOpened(std::uint16_t id, std::uint64_t generation,
+                                  std::unique_ptr<MediaChannel> channel) {
+    Entry* e = Find(id);
+    if (!e || e->generation != generation || !e->opening) return;
+    e->opening.reset();
+    if (!channel || e->failed) {
+        e->failed = true;
+        e->mode = ModeStopped;
+        e->cached = 0;
+        if (e->pending)
+            EndPending(id, *e, NotifyCode::Failure);
+        else
+            PostNotify(id, NotifyCode::Failure);
+        return;
+    }
+    e->length = channel->Length();
+    e->channel = std::move(channel);
+    e->channel->SetVolume(volume_);
+    e->channel->SetGainMode(gainMode_);
+    // A seek made while the file opened lands now.
+    const std::uint32_t target = std::min(e->cached, e->length);
+    if (target > 0) e->channel->SeekTo(target);
+    e->cached = target;
+    e->atEnd = target >= e->length;
+    if (e->mode == ModePlaying && !e->atEnd) e->channel->Start();
+    PostNotify(id, NotifyCode::Opened);
+    Settle(id, *e);
 }
 
 void ChannelMediaDevice::Close(std::uint16_t id) {
@@ -54,7 +102,7 @@ void ChannelMediaDevice::Play(std::uint16_t id) {
     EndPending(id, *e, NotifyCode::Superseded);
     e->pending = true;
     // At the end the stream stays held; the play completes at once.
-    if (e->mode != ModePlaying && !e->atEnd) e->channel->Start();
+    if (e->mode != ModePlaying && !e->atEnd && e->channel) e->channel->Start();
     e->mode = ModePlaying;
     Settle(id, *e);
 }
@@ -65,7 +113,7 @@ void ChannelMediaDevice::Stop(std::uint16_t id) {
     EndPending(id, *e, NotifyCode::Aborted);
     if (e->mode == ModePlaying) {
         e->cached = CurrentPosition(*e);
-        if (!e->atEnd) e->channel->Halt();
+        if (!e->atEnd && e->channel) e->channel->Halt();
     }
     e->mode = ModeStopped;
 }
@@ -74,14 +122,14 @@ void ChannelMediaDevice::Pause(std::uint16_t id) {
     Entry* e = Find(id);
     if (!e || e->mode != ModePlaying) return;
     e->cached = CurrentPosition(*e);
-    if (!e->atEnd) e->channel->Halt();
+    if (!e->atEnd && e->channel) e->channel->Halt();
     e->mode = ModePaused;
 }
 
 void ChannelMediaDevice::Resume(std::uint16_t id) {
     Entry* e = Find(id);
     if (!e || e->mode != ModePaused) return;
-    if (!e->atEnd) e->channel->Start();
+    if (!e->atEnd && e->channel) e->channel->Start();
     e->mode = ModePlaying;
     Settle(id, *e);
 }
@@ -90,6 +138,11 @@ void ChannelMediaDevice::Seek(std::uint16_t id, std::uint32_t ms) {
     Entry* e = Find(id);
     if (!e || e->failed) return;
     EndPending(id, *e, NotifyCode::Aborted);
+    if (!e->channel) {
+        e->cached = ms;
+        e->mode = ModeStopped;
+        return;
+    }
     if (e->mode == ModePlaying && !e->atEnd) e->channel->Halt();
     const std::uint32_t target = std::min(ms, e->length);
     e->channel->SeekTo(target);
@@ -125,18 +178,19 @@ void ChannelMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
     Entry* e = Find(id);
     if (!e) return;
     volume_ = std::clamp<std::int32_t>(value, 0, 1000);
-    e->channel->SetVolume(volume_);
+    if (e->channel) e->channel->SetVolume(volume_);
 }
 
 void ChannelMediaDevice::SetGainMode(GainMode mode) {
     gainMode_ = mode;
-    for (auto& [id, e] : entries_) e.channel->SetGainMode(mode);
+    for (auto& [id, e] : entries_)
+        if (e.channel) e.channel->SetGainMode(mode);
 }
 
 const TrackTags& ChannelMediaDevice::Tags(std::uint16_t id) {
     static const TrackTags none;
     const Entry* e = Find(id);
-    return e ? e->channel->Tags() : none;
+    return e && e->channel ? e->channel->Tags() : none;
 }
 
 ChannelMediaDevice::Entry* ChannelMediaDevice::Find(std::uint16_t id) {
@@ -146,7 +200,7 @@ ChannelMediaDevice::Entry* ChannelMediaDevice::Find(std::uint16_t id) {
 
 std::uint32_t ChannelMediaDevice::CurrentPosition(Entry& e) {
     if (e.atEnd) return e.length;
-    if (e.mode != ModePlaying || e.failed) return e.cached;
+    if (e.mode != ModePlaying || e.failed || !e.channel) return e.cached;
     std::uint32_t ms = 0;
     if (!e.channel->Position(ms)) return e.cached;
     // Only a play that has ended stands at the length.
@@ -166,7 +220,13 @@ void ChannelMediaDevice::EndPending(std::uint16_t id, Entry& e, NotifyCode code)
 void ChannelMediaDevice::OnEnd(std::uint16_t id, std::uint64_t generation, std::uint32_t serial,
                                bool failed) {
     Entry* e = Find(id);
-    if (!e || e->generation != generation || serial != e->channel->Serial()) return;
+    if (!e || e->generation != generation) return;
+    if (!e->channel) {
+        // Reported before the open was handed over: the open fails.
+        if (failed) e->failed = true;
+        return;
+    }
+    if (serial != e->channel->Serial()) return;
     if (failed) {
         if (e->failed) return;
         e->cached = CurrentPosition(*e);

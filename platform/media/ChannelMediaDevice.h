@@ -1,6 +1,7 @@
 #pragma once
 // The device rules (ids, modes, end-of-play and notifications) over MediaChannel streams.
 // Subclasses only create channels. Every command runs on the device's thread.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -10,6 +11,7 @@
 class ChannelMediaDevice : public MediaDevice {
   public:
     std::uint16_t Open(const std::string& path, const std::string& deviceType) override;
+    bool Opening(std::uint16_t id) override;
     void Close(std::uint16_t id) override;
     void Play(std::uint16_t id) override;
     void Stop(std::uint16_t id) override;
@@ -36,9 +38,28 @@ class ChannelMediaDevice : public MediaDevice {
     // dependencies still exist).
     void CloseAll();
 
+    // An open still under way; dropping it abandons the open.
+    class PendingChannel {
+      public:
+        virtual ~PendingChannel() = default;
+    };
+    // Takes the channel of a pending open, or null when the file cannot be played.
+    using ChannelReady = std::function<void(std::unique_ptr<MediaChannel>)>;
+    struct ChannelStart {
+        std::unique_ptr<MediaChannel> channel;    // opened already
+        std::unique_ptr<PendingChannel> pending;  // or under way: ready follows
+    };
+    // Starts opening path: done at once (a channel, or neither when the file cannot be
+    // played), or pending, with ready called later on the device's thread unless the pending
+    // open is dropped first. By default CreateChannel, done at once.
+    virtual ChannelStart BeginChannel(const std::string& path, std::int32_t volume,
+                                      MediaChannel::EndSink sink, ChannelReady ready);
+
   private:
     struct Entry {
-        std::unique_ptr<MediaChannel> channel;
+        std::unique_ptr<MediaChannel> channel;    // null while the open is under way
+        std::unique_ptr<PendingChannel> opening;  // the open under way
+        // Until the open is done: cached is where a seek asked to start.
         std::uint64_t generation = 0;
         std::uint32_t length = 0;
         std::uint32_t cached = 0;  // position while not playing
@@ -53,6 +74,8 @@ class ChannelMediaDevice : public MediaDevice {
     void Settle(std::uint16_t id, Entry& e);
     void EndPending(std::uint16_t id, Entry& e, NotifyCode code);
     void OnEnd(std::uint16_t id, std::uint64_t generation, std::uint32_t serial, bool failed);
+    void OnOpened(std::uint16_t id, std::uint64_t generation,
+                  std::unique_ptr<MediaChannel> channel);
 
     std::map<std::uint16_t, Entry> entries_;
     std::uint16_t lastId_ = 0;

@@ -2,6 +2,7 @@
 // Where the GStreamer half of the media device comes from. The program loads it as a
 // module on the first open, so starting the program does not pay for GStreamer's
 // libraries; tests and benchmarks link it in (the tw_gst_linked target), which wins.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 
 class QObject;
 
-// Prerolls path to a channel, as GstChannel::Open does; the caller owns the result.
+// Prerolls path to a channel, as GstChannel::Open does; the caller owns the result. Runs on
+// any thread and gives up (null) once *cancelled turns true.
 using GstChannelOpener = MediaChannel* (*)(const std::string& path,
                                            const std::string& sinkDescription, std::int32_t volume,
-                                           QObject* receiver, MediaChannel::EndSink sink);
+                                           QObject* receiver, MediaChannel::EndSink sink,
+                                           const std::atomic<bool>* cancelled);
 
 // Starts GStreamer and loads what playing needs, ahead of the first open.
 using GstWarmUp = void (*)();

@@ -9,6 +9,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -16,15 +17,24 @@
 
 #include "GstAudioOutput.h"
 #include "GstDecodePipeline.h"
+#include "GstFlowWatch.h"
 #include "GstGainStage.h"
 #include "GstReaper.h"
 #include "GstTags.h"
 #include "MpegAudioLength.h"
 
 namespace {
-// Bounds on every wait, so a stuck stream never hangs the UI thread.
-constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;   // MIDI may load a large sound bank
+// A stream that has not prerolled after this long counts as one that cannot be played (a
+// demuxer searching gigabytes of zeros for a page would take minutes).
+constexpr gint64 kPrerollTimeoutUs = 3 * G_USEC_PER_SEC;
+// A synthesiser may first load a large sound bank.
+constexpr gint64 kSynthesiserPrerollTimeoutUs = 10 * G_USEC_PER_SEC;
+// How often a preroll wait looks whether its open was abandoned.
+constexpr GstClockTime kCancelPoll = 50 * GST_MSECOND;
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
+// A playing stream whose output got no audio for this long is broken.
+constexpr std::chrono::milliseconds kStallLimit{3000};
+constexpr std::chrono::milliseconds kFlowCheck{250};
 
 // Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
 std::uint32_t DiscoverLength(const std::string& path) {
@@ -127,6 +137,7 @@ GstBusSyncReply GstChannel::BusLink::OnSyncMessage(GstBus*, GstMessage* message,
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
                                              const std::string& sinkDescription,
                                              std::int32_t volume, QObject* receiver, EndSink sink,
+                                             const std::atomic<bool>* cancelled,
                                              bool& outputFailed) {
     outputFailed = false;
     if (!IsPlayableFile(path)) return nullptr;
@@ -136,7 +147,7 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
     channel->link_->receiver = receiver;
     channel->link_->owner = channel.get();
     channel->sink_ = std::move(sink);
-    if (!channel->Preroll(path, sinkDescription, outputFailed)) return nullptr;
+    if (!channel->Preroll(path, sinkDescription, cancelled, outputFailed)) return nullptr;
     channel->tags_ = ReadTrackTags(channel->pipeline_.get());
     channel->Listen();
     return channel;
@@ -160,6 +171,7 @@ GstChannel::~GstChannel() {
     if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
     // Silent at once; the reaper stops it for good a moment later.
     if (running_) gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+    flow_.reset();
     volumeControl_.reset();
     GstReaper::Release(std::move(pipeline_), std::move(bus_));
 }
@@ -171,10 +183,12 @@ void GstChannel::DrainBus() const {
 }
 
 bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription,
-                         bool& outputFailed) {
-    pipeline_ = BuildDecodePipeline(path, NewAudioOutput(sinkDescription));
+                         const std::atomic<bool>* cancelled, bool& outputFailed) {
+    GstElement* output = NewAudioOutput(sinkDescription);
+    pipeline_ = BuildDecodePipeline(path, output);
     if (!pipeline_) return false;
     GstElement* pipeline = pipeline_.get();
+    flow_ = std::make_unique<GstFlowWatch>(output);
     volumeControl_ =
         ElementRef(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME));
     bus_ = BusRef(gst_element_get_bus(pipeline));
@@ -187,15 +201,19 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
         return false;
     }
     if (ret == GST_STATE_CHANGE_ASYNC) {
-        // Preroll: wait for the pipeline's ASYNC_DONE or the first error.
-        const gint64 deadline = g_get_monotonic_time() + gint64(kPrerollTimeout / GST_USECOND);
+        // Preroll: wait for the pipeline's ASYNC_DONE or the first error, in slices, so an
+        // abandoned open lets go at once.
+        const gint64 start = g_get_monotonic_time();
         for (;;) {
-            const gint64 left = deadline - g_get_monotonic_time();
-            if (left <= 0) return false;
+            if (cancelled && cancelled->load()) return false;
+            const gint64 waited = g_get_monotonic_time() - start;
+            if (waited >= kPrerollTimeoutUs &&
+                (waited >= kSynthesiserPrerollTimeoutUs || !HoldsSynthesiser(pipeline)))
+                return false;
             MessageRef message(gst_bus_timed_pop_filtered(
-                bus_.get(), GstClockTime(left) * GST_USECOND,
+                bus_.get(), kCancelPoll,
                 GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
-            if (!message) return false;
+            if (!message) continue;
             if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
                 outputFailed = GST_IS_AUDIO_BASE_SINK(GST_MESSAGE_SRC(message.get()));
                 return false;
@@ -213,7 +231,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
         // discoverer decodes and takes tens of them, so it only answers for what the walk
         // cannot.
         length_ = MpegAudioFileLengthMs(path);
-        if (length_ == 0) length_ = DiscoverLength(path);
+        if (length_ == 0 && !(cancelled && cancelled->load())) length_ = DiscoverLength(path);
     }
     return true;
 }
@@ -243,6 +261,7 @@ void GstChannel::OnBusMessage(GstMessage* message, std::uint32_t serial) {
             if (running_) {
                 gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
                 gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+                flowAt_ = std::chrono::steady_clock::now();
             }
             break;
         case GST_MESSAGE_REQUEST_STATE: {
@@ -250,8 +269,11 @@ void GstChannel::OnBusMessage(GstMessage* message, std::uint32_t serial) {
             // output); only a running stream follows it, so a halted one stays halted.
             GstState state = GST_STATE_VOID_PENDING;
             gst_message_parse_request_state(message, &state);
-            if (running_ && (state == GST_STATE_PAUSED || state == GST_STATE_PLAYING))
+            if (running_ && (state == GST_STATE_PAUSED || state == GST_STATE_PLAYING)) {
                 gst_element_set_state(pipeline_.get(), state);
+                corked_ = state == GST_STATE_PAUSED;
+                flowAt_ = std::chrono::steady_clock::now();
+            }
             break;
         }
         default:
@@ -268,6 +290,15 @@ void GstChannel::Start() {
     }
     gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     running_ = true;
+    corked_ = false;
+    if (!flowTimer_) {
+        flowTimer_ = std::make_unique<QTimer>();
+        flowTimer_->setInterval(kFlowCheck);
+        QObject::connect(flowTimer_.get(), &QTimer::timeout, [this] { CheckFlow(); });
+    }
+    flowSeen_ = flow_->Buffers();
+    flowAt_ = std::chrono::steady_clock::now();
+    if (!stalled_) flowTimer_->start();
 }
 
 void GstChannel::Halt() {
@@ -275,6 +306,22 @@ void GstChannel::Halt() {
     gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     running_ = false;
     heldVolume_ = volume_;
+    if (flowTimer_) flowTimer_->stop();
+}
+
+void GstChannel::CheckFlow() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t buffers = flow_->Buffers();
+    // Only a stream that should be flowing counts: not one held by the server or ended.
+    if (!running_ || corked_ || !flow_->Watching() || flow_->Ended() || buffers != flowSeen_) {
+        flowSeen_ = buffers;
+        flowAt_ = now;
+        return;
+    }
+    if (now - flowAt_ < kStallLimit) return;
+    stalled_ = true;
+    flowTimer_->stop();
+    sink_(link_->serial.load(), true);
 }
 
 void GstChannel::SeekTo(std::uint32_t ms) {

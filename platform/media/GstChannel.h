@@ -1,22 +1,28 @@
 #pragma once
 // One decoding pipeline prerolled on one file (platform/ sources only). Bus messages leave the
 // streaming threads through a sync handler and reach the owner's thread as queued calls.
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "GstRef.h"
 #include "MediaChannel.h"
 
+class GstFlowWatch;
 class QObject;
+class QTimer;
 
 class GstChannel : public MediaChannel {
   public:
     // Prerolls path to PAUSED (bounded wait) and learns its length; null when the file
-    // cannot be played, with outputFailed set when the audio output was what failed. Ends
-    // are reported through sink, queued onto receiver's thread.
+    // cannot be played or *cancelled turns true meanwhile, with outputFailed set when the
+    // audio output was what failed. Ends are reported through sink, queued onto receiver's
+    // thread. Runs on any thread; the channel is used on receiver's thread afterwards.
     static std::unique_ptr<GstChannel> Open(const std::string& path,
                                             const std::string& sinkDescription, std::int32_t volume,
-                                            QObject* receiver, EndSink sink, bool& outputFailed);
+                                            QObject* receiver, EndSink sink,
+                                            const std::atomic<bool>* cancelled, bool& outputFailed);
     ~GstChannel() override;
 
     std::uint32_t Length() const override { return length_; }
@@ -33,7 +39,10 @@ class GstChannel : public MediaChannel {
     struct BusLink;
     void DrainBus() const;
     GstChannel() = default;
-    bool Preroll(const std::string& path, const std::string& sinkDescription, bool& outputFailed);
+    bool Preroll(const std::string& path, const std::string& sinkDescription,
+                 const std::atomic<bool>* cancelled, bool& outputFailed);
+    // Reports a stream that plays but has yielded no audio for a while as broken.
+    void CheckFlow();
     void ApplyVolume();
     void Listen();
     // Runs on the UI thread for the messages the sync handler passed on.
@@ -58,4 +67,11 @@ class GstChannel : public MediaChannel {
     // A seek to heldAt_ was sent and its preroll may still be under way.
     mutable bool seeking_ = false;
     bool running_ = false;
+    // The sound server holds the running stream paused (corked).
+    bool corked_ = false;
+    std::unique_ptr<GstFlowWatch> flow_;
+    std::unique_ptr<QTimer> flowTimer_;  // created on the UI thread by the first Start
+    std::uint64_t flowSeen_ = 0;         // buffers counted at the last check that saw one
+    std::chrono::steady_clock::time_point flowAt_;
+    bool stalled_ = false;  // reported once as broken
 };

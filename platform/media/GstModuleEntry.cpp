@@ -3,8 +3,8 @@
 
 extern "C" __attribute__((visibility("default"))) MediaChannel* TwOpenGstChannel(
     const std::string& path, const std::string& sinkDescription, std::int32_t volume,
-    QObject* receiver, MediaChannel::EndSink sink) {
-    return OpenGstChannel(path, sinkDescription, volume, receiver, std::move(sink));
+    QObject* receiver, MediaChannel::EndSink sink, const std::atomic<bool>* cancelled) {
+    return OpenGstChannel(path, sinkDescription, volume, receiver, std::move(sink), cancelled);
 }
 
 extern "C" __attribute__((visibility("default"))) void TwWarmUpGst() {

@@ -60,19 +60,20 @@ void WarmUpGst() {
 }
 
 MediaChannel* OpenGstChannel(const std::string& path, const std::string& sinkDescription,
-                             std::int32_t volume, QObject* receiver, MediaChannel::EndSink sink) {
+                             std::int32_t volume, QObject* receiver, MediaChannel::EndSink sink,
+                             const std::atomic<bool>* cancelled) {
     if (!GstreamerReady()) return nullptr;
     bool outputFailed = false;
     std::unique_ptr<GstChannel> channel =
-        GstChannel::Open(path, sinkDescription, volume, receiver, sink, outputFailed);
+        GstChannel::Open(path, sinkDescription, volume, receiver, sink, cancelled, outputFailed);
     // The output went away, or a restarted sound server left its connection dead (sinks
     // share it while any lives): choose the output afresh, with every closed pipeline let
     // go of, and try once more.
-    if (!channel && outputFailed && sinkDescription.empty()) {
+    if (!channel && outputFailed && sinkDescription.empty() && !(cancelled && cancelled->load())) {
         GstAudioOutput::Forget();
         GstReaper::ReleaseAllNow();
         channel = GstChannel::Open(path, sinkDescription, volume, receiver, std::move(sink),
-                                   outputFailed);
+                                   cancelled, outputFailed);
     }
     return channel.release();
 }

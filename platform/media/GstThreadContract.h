@@ -5,7 +5,12 @@
 //
 // Threads
 // - UI thread: every MediaChannel call (GstChannel), the queued bus messages, closing a
-//   channel. The only thread that reads or changes a channel's fields.
+//   channel. The only thread that reads or changes a channel's fields once it is handed
+//   over.
+// - open threads (GstOpenJob), one per open: build and preroll a channel, learn its length
+//   and tags, and hand it over to the UI thread (GstOpenJob::HandOver, a queued call; a
+//   channel of an abandoned open is queued there to be released). The channel's fields are
+//   theirs alone until then. Joined by the device.
 // - warm-up thread (GstBackend::WarmUpInBackground): starts GStreamer, loads the plugins a
 //   first mp3 needs, lists the factories, chooses the audio output. Joined by the device as
 //   it goes (GstBackend::WaitForWarmUp).
@@ -32,6 +37,7 @@
 //   sound bank and gain properties on the element being added, before it starts, and adds
 //   the limiter probe to the converter's input (once per pipeline, an atomic flag).
 // - pad probes:
+//   - GstFlowWatch OnData: its own counters (atomics) only.
 //   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
 //   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
 //   - GstGainStage OnStageEvent: the stage's GainState under its mutex (the UI thread sets

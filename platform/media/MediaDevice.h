@@ -8,7 +8,14 @@
 // - a play that reaches the end stays in mode 2 with Position == Length until stopped or
 //   closed, and only then is its completion notification posted;
 // - every Play ends in exactly one notification: Successful at the end, Superseded by a
-//   new Play, Aborted by Stop, Seek or Close. Pause keeps it pending; Resume carries it on.
+//   new Play, Aborted by Stop, Seek or Close, Failure when the stream breaks. Pause keeps it
+//   pending; Resume carries it on;
+// - Open never keeps its caller waiting for a slow file: when the file is not ready within
+//   a moment, Open returns its id with the open still under way (Opening). Meanwhile Length
+//   and Position are 0 and the commands are kept (a Play starts once the file is ready; Stop
+//   and Close abandon nothing but the play, or the open). When it is done, Opened is
+//   posted for the id; when the file turns out unplayable, Failure is posted (ending a
+//   pending play), and the id stays open, stopped, but plays no more.
 // Notifications are queued to the thread that created the device (the UI thread), so the
 // handler never runs inside a command.
 #include <cstdint>
@@ -19,7 +26,13 @@
 #include "GainMode.h"
 #include "TrackTags.h"
 
-enum class NotifyCode : std::uint8_t { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
+enum class NotifyCode : std::uint8_t {
+    Successful = 1,
+    Superseded = 2,
+    Aborted = 4,
+    Failure = 8,
+    Opened = 16,  // an open that was under way when Open returned is done
+};
 
 enum DeviceMode : std::uint8_t {
     ModeNotReady = 0,
@@ -44,8 +57,10 @@ class MediaDevice {
 
     // deviceType: "" chooses by the file's extension (MciExtensions); otherwise one of the
     // media types "MPEGVideo", "WaveAudio", "Sequencer". Returns 0 when the file cannot be
-    // opened. Synchronous: Length is known when it returns.
+    // opened. Unless Opening(id) holds afterwards, Length is known when it returns.
     virtual std::uint16_t Open(const std::string& path, const std::string& deviceType) = 0;
+    // The open of id is still under way (see the rules above).
+    virtual bool Opening(std::uint16_t) { return false; }
     virtual void Close(std::uint16_t id) = 0;
     virtual void Play(std::uint16_t id) = 0;
     virtual void Stop(std::uint16_t id) = 0;

@@ -25,6 +25,39 @@ std::unique_ptr<MediaChannel> SimMediaDevice::CreateChannel(const std::string& p
     return channel;
 }
 
+// Dropping it abandons the held open.
+class SimMediaDevice::HeldHandle : public PendingChannel {
+  public:
+    HeldHandle(SimMediaDevice& device, std::uint64_t key) : device_(device), key_(key) {}
+    ~HeldHandle() override { device_.held_.erase(key_); }
+    HeldHandle(const HeldHandle&) = delete;
+    HeldHandle& operator=(const HeldHandle&) = delete;
+
+  private:
+    SimMediaDevice& device_;
+    std::uint64_t key_;
+};
+
+ChannelMediaDevice::ChannelStart SimMediaDevice::BeginChannel(const std::string& path,
+                                                              std::int32_t volume,
+                                                              MediaChannel::EndSink sink,
+                                                              ChannelReady ready) {
+    if (!holdOpens_) return ChannelMediaDevice::BeginChannel(path, volume, std::move(sink), {});
+    const std::uint64_t key = nextHeld_++;
+    held_[key] = {path, volume, std::move(sink), std::move(ready)};
+    return {nullptr, std::make_unique<HeldHandle>(*this, key)};
+}
+
+void SimMediaDevice::FinishOpens() {
+    while (!held_.empty()) {
+        HeldOpen open = std::move(held_.begin()->second);
+        held_.erase(held_.begin());
+        log_.push_back("Opened " + open.path);
+        open.ready(CreateChannel(open.path, open.volume, std::move(open.sink)));
+        opening_ = nullptr;
+    }
+}
+
 void SimMediaDevice::Advance(std::uint32_t ms) {
     const std::vector<SimChannel*> running = channels_;
     for (SimChannel* c : running) c->Advance(ms);

@@ -25,6 +25,10 @@ class SimMediaDevice : public ChannelMediaDevice {
     void Advance(std::uint32_t ms);
     // Every open stream breaks, as on a decode error.
     void FailStreams();
+    // While held, opens return with the open under way (MediaDevice::Opening) until
+    // FinishOpens: then each opens as a file the table knows, or fails.
+    void HoldOpens(bool held) { holdOpens_ = held; }
+    void FinishOpens();
     // The volume last given to the stream of id (1000 when none was set), -1 for no stream.
     std::int32_t StreamVolume(std::uint16_t id) const;
     // The gain mode the stream of id plays at; nullopt for no stream.
@@ -48,13 +52,25 @@ class SimMediaDevice : public ChannelMediaDevice {
   protected:
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
                                                 MediaChannel::EndSink sink) override;
+    ChannelStart BeginChannel(const std::string& path, std::int32_t volume,
+                              MediaChannel::EndSink sink, ChannelReady ready) override;
 
   private:
     struct File {
         std::uint32_t length = 0;
         TrackTags tags;
     };
+    struct HeldOpen {
+        std::string path;
+        std::int32_t volume = 0;
+        MediaChannel::EndSink sink;
+        ChannelReady ready;
+    };
+    class HeldHandle;
     std::map<std::string, File> files_;
+    bool holdOpens_ = false;
+    std::map<std::uint64_t, HeldOpen> held_;  // by the order they began
+    std::uint64_t nextHeld_ = 0;
     std::map<std::uint16_t, SimChannel*> byId_;  // filled once Open has its id
     std::vector<SimChannel*> channels_;
     SimChannel* opening_ = nullptr;

@@ -153,6 +153,7 @@ TEST(TMciPlayerOnGstreamer, EndIsVisibleToTheNotificationAndPlayRestarts) {
     ASSERT_EQ(TestMedia::Get().Missing(), "");
     auto device = std::make_shared<GstMediaDevice>();
     device->SetAudioSinkDescription("fakesink sync=true");
+    device->SetOpenWait(std::chrono::seconds(30));
     TMciPlayer player(device);
     int ends = 0;
     player.OnNotify = [&](TMciPlayer* p) {

@@ -124,6 +124,8 @@ class CorruptMediaTest : public ::testing::Test {
 
         device_ = std::make_shared<GstMediaDevice>();
         device_->SetAudioSinkDescription("fakesink sync=true");
+        // Each entry's verdict comes inside its open (SlowOpenFormTest covers late ones).
+        device_->SetOpenWait(std::chrono::seconds(30));
         form_ = std::make_unique<TFrmMain>(device_);
         form_->show();
         for (const Entry& e : entries_)

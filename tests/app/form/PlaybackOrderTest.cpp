@@ -2,6 +2,7 @@
 // whose file is missing or does not open, passed over by every rule.
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "FormFixture.h"
@@ -239,3 +240,69 @@ TEST_F(PlaybackOrderTest, PlayStartsTheFirstPlayableRowFromTheChosenOne) {
     }
 }
 }  // namespace
+
+// A file found unplayable only after its open returned (the open fails late, or the
+// stream stops yielding sound) is passed over by the rule that chose its row; a row
+// chosen by a double-click leaves the player idle, as when it fails at once.
+TEST_F(PlaybackOrderTest, LateFailuresArePassedOverByTheRuleThatChoseTheRow) {
+    const struct {
+        const char* what;
+        int start;  // the row playing first, -1 for none
+        std::function<void()> act;
+        int plays;  // the row that plays in the end, -1 for none
+    } cases[] = {
+        {"next", 0, [this] { form->BtnNextClick(); }, 2},
+        {"previous", 3, [this] { form->BtnPrevClick(); }, 1},
+        {"end of track", 0, [this] { EndTrack(); }, 2},
+        {"play on the chosen row", -1,
+         [this] {
+             form->MP3_List->SetItemIndex(1);
+             form->BtnPlayClick();
+         },
+         2},
+        {"double-click", -1, [this] { DoubleClick(1); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        device = std::make_shared<SimMediaDevice>();
+        CreateForm();
+        form->State.ListMouseY = 50;
+        const auto paths = AddTracks(4);
+        if (c.start >= 0) DoubleClick(c.start);
+        // Rows 1 and 2 open late; row 1's file turns out unplayable.
+        device->RemoveFile(paths[1]);
+        if (c.start == 3) {
+            // Backwards: row 2 is the unplayable one, row 1 is the next to try.
+            device->RemoveFile(paths[2]);
+            device->AddFile(paths[1], 60000);
+        }
+        device->HoldOpens(true);
+        c.act();
+        ASSERT_TRUE(form->State.MediaPlayer->Opening());
+        for (int i = 0; i < 4; ++i) {
+            device->FinishOpens();
+            QCoreApplication::processEvents();
+        }
+        if (c.plays < 0) {
+            EXPECT_NE(Mode(), ModePlaying);
+            EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPlay));
+        } else {
+            EXPECT_TRUE(Playing(c.plays)) << "row " << form->State.CurrentTrack;
+            EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
+        }
+        EXPECT_TRUE(modals.Boxes().empty());
+    }
+}
+
+// A stream that stops yielding sound while it plays is passed over the same way.
+TEST_F(PlaybackOrderTest, AStreamThatBreaksWhilePlayingIsPassedOver) {
+    AddTracks(3);
+    DoubleClick(0);
+    form->BtnNextClick();
+    ASSERT_TRUE(Playing(1));
+    device->Advance(5000);
+    device->FailStreams();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Playing(2)) << "row " << form->State.CurrentTrack;
+}

@@ -28,6 +28,8 @@ class GstDeviceTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(Media().Missing(), "") << "test media could not be generated";
         device_.SetAudioSinkDescription("fakesink sync=true");
+        // About the streams: every open finishes inside Open.
+        device_.SetOpenWait(std::chrono::seconds(30));
         device_.SetNotifyHandler([this](std::uint16_t id, NotifyCode code) {
             notes_.push_back(
                 {id, code, device_.Mode(id), device_.Position(id), device_.Length(id)});
@@ -358,6 +360,7 @@ TEST_F(GstDeviceTest, TagsReadWhileOpeningStayWithTheTrack) {
 TEST(GstDeviceDefaultOutput, PreparedDeviceChangesTracksWithOneNotificationPerPlay) {
     ASSERT_EQ(TestMedia::Get().Missing(), "");
     GstMediaDevice device;
+    device.SetOpenWait(std::chrono::seconds(30));
     std::vector<NotifyCode> codes;
     device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
     device.Prepare();

@@ -49,6 +49,7 @@ TEST(GstModule, LoadedByTheFirstOpenOnly) {
 
     GstMediaDevice device;
     device.SetAudioSinkDescription("fakesink sync=true");
+    device.SetOpenWait(std::chrono::seconds(30));
     std::vector<NotifyCode> notes;
     device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { notes.push_back(code); });
 

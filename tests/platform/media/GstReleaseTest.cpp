@@ -92,6 +92,7 @@ class GstReleaseTest : public ::testing::Test {
         // GStreamer has started by now (the media are made with it).
         ASSERT_TRUE(ledger_.Start()) << "no leaks tracer";
         device_.SetAudioSinkDescription("fakesink sync=true");
+        device_.SetOpenWait(std::chrono::seconds(30));
         device_.SetNotifyHandler([this](std::uint16_t, NotifyCode) { ++notes_; });
     }
     static const TestMedia& Media() { return TestMedia::Get(); }

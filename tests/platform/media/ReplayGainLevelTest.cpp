@@ -205,6 +205,7 @@ TEST(ReplayGainDeviceTest, ModeChangedBeforeThePlayIsHeardFromTheStart) {
     ASSERT_FALSE(path.empty());
     const std::string recording = media.Path("device-rec.wav");
     GstMediaDevice device;
+    device.SetOpenWait(std::chrono::seconds(30));  // opened before the mode changes
     std::vector<NotifyCode> codes;
     device.SetNotifyHandler([&](std::uint16_t, NotifyCode code) { codes.push_back(code); });
     device.SetAudioSinkDescription(

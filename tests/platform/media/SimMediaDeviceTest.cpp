@@ -12,7 +12,7 @@
 void PrintTo(NotifyCode code, std::ostream* os) {
     static const char* const names[] = {"?", "Successful", "Superseded", "?",      "Aborted",
                                         "?", "?",          "?",          "Failure"};
-    *os << names[int(code) < 9 ? int(code) : 0];
+    *os << (code == NotifyCode::Opened ? "Opened" : names[int(code) < 9 ? int(code) : 0]);
 }
 
 namespace {
@@ -192,3 +192,72 @@ TEST_F(SimDeviceTest, GainModeReachesOpenAndLaterStreams) {
 }
 
 }  // namespace
+
+// An open still under way answers 0 and keeps the commands: a play, and a seek, take effect
+// once the file is ready, which is reported (Opened) before the play's own end.
+TEST_F(SimDeviceTest, AnOpenUnderWayKeepsItsCommandsUntilReady) {
+    device_.HoldOpens(true);
+    const std::uint16_t id = device_.Open("/m/a.mp3", "");
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(device_.Opening(id));
+    EXPECT_EQ(device_.Length(id), 0u);
+    device_.Seek(id, 2500);
+    device_.Play(id);
+    EXPECT_EQ(device_.Mode(id), ModePlaying);
+    EXPECT_EQ(device_.Position(id), 2500u);
+    device_.Advance(1000);
+    EXPECT_TRUE(Delivered().empty()) << "nothing plays before the file is ready";
+
+    device_.FinishOpens();
+    EXPECT_FALSE(device_.Opening(id));
+    EXPECT_EQ(device_.Length(id), 3000u);
+    EXPECT_EQ(device_.Position(id), 2500u);
+    device_.Advance(600);
+    EXPECT_EQ(Delivered(), (std::vector<NotifyCode>{NotifyCode::Opened, NotifyCode::Successful}));
+}
+
+// How an open under way ends when the file turns out unplayable, or is let go first.
+TEST_F(SimDeviceTest, AnOpenUnderWayThatFailsOrIsAbandoned) {
+    const struct {
+        const char* what;
+        std::function<void(std::uint16_t)> meanwhile;
+        bool known;  // the file opens once finished
+        std::vector<NotifyCode> codes;
+    } cases[] = {
+        {"fails with a play waiting",
+         [&](std::uint16_t id) { device_.Play(id); },
+         false,
+         {NotifyCode::Failure}},
+        {"fails without a play", [](std::uint16_t) {}, false, {NotifyCode::Failure}},
+        {"stopped, then opens",
+         [&](std::uint16_t id) { device_.Play(id), device_.Stop(id); },
+         true,
+         {NotifyCode::Aborted, NotifyCode::Opened}},
+        {"closed",
+         [&](std::uint16_t id) { device_.Play(id), device_.Close(id); },
+         true,
+         {NotifyCode::Aborted}},
+    };
+    device_.HoldOpens(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        codes_.clear();
+        const std::string path = c.known ? "/m/a.mp3" : "/m/gone.mp3";
+        const std::uint16_t id = device_.Open(path, "");
+        ASSERT_NE(id, 0);
+        c.meanwhile(id);
+        device_.FinishOpens();
+        device_.Advance(100);
+        EXPECT_EQ(Delivered(), c.codes);
+        EXPECT_NE(device_.Mode(id), ModePlaying);
+        EXPECT_EQ(device_.Position(id), 0u);
+        if (!c.known) {
+            // A file found unplayable stays open and plays no more.
+            codes_.clear();
+            device_.Play(id);
+            EXPECT_EQ(Delivered(), std::vector<NotifyCode>{NotifyCode::Failure});
+            EXPECT_EQ(device_.Mode(id), ModeStopped);
+        }
+        device_.Close(id);
+    }
+}

@@ -101,6 +101,7 @@ class SoundServerLevelTest : public ::testing::TestWithParam<SoundServerKind> {
         GstReaper::ReleaseAllNow();
         GstAudioOutput::Forget();
         ASSERT_TRUE(server_.Start()) << server_.Logs().toStdString();
+        device_.SetOpenWait(std::chrono::seconds(30));  // the sound bank may take a while
         device_.SetNotifyHandler(
             [this](std::uint16_t, NotifyCode code) { codes_.push_back(code); });
     }

@@ -29,6 +29,7 @@ class SoundServerTest : public ::testing::TestWithParam<SoundServerKind> {
         qunsetenv("TUNEWICK_AUDIO_OUTPUT");
         GstReaper::ReleaseAllNow();
         GstAudioOutput::Forget();
+        device_.SetOpenWait(std::chrono::seconds(30));
         device_.SetNotifyHandler(
             [this](std::uint16_t, NotifyCode code) { codes_.push_back(code); });
     }
