@@ -58,7 +58,8 @@ ChannelMediaDevice::ChannelStart GstMediaDevice::BeginChannel(const std::string&
     std::shared_ptr<GstOpenJob> job =
         GstOpenJob::Start(open, path, sink_, volume, Receiver(), std::move(sink));
     jobs_.push_back(job);
-    if (job->WaitFor(openWait_)) return {job->Take(), nullptr};
+    // A zero wait always leaves the open under way, however fast the file is.
+    if (openWait_.count() > 0 && job->WaitFor(openWait_)) return {job->Take(), nullptr};
     job->HandOverLater(std::move(ready));
     return {nullptr, std::make_unique<PendingOpen>(std::move(job))};
 }

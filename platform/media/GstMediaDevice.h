@@ -23,7 +23,8 @@ class GstMediaDevice : public ChannelMediaDevice {
     // Test hook: the audio sink as a launch description ("fakesink sync=true", or
     // "wavenc ! filesink location=..."); empty means autoaudiosink. Applies to later opens.
     void SetAudioSinkDescription(const std::string& description) { sink_ = description; }
-    // Test hook: how long later opens wait before they return under way (kOpenWait).
+    // Test hook: how long later opens wait before they return under way (kOpenWait); zero
+    // returns every open under way.
     void SetOpenWait(std::chrono::milliseconds wait) { openWait_ = wait; }
 
     // Loads GStreamer and the plugins of a first play on a thread of its own.
