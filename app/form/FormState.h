@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "Color.h"
 #include "TTheme.h"
+#include "TrackCue.h"
 #include "TrackRecords.h"
 
 class TMciPlayer;
@@ -45,6 +46,8 @@ struct FormState {
 
     // Index of the track being played or last chosen. Wide: every row can be played.
     int CurrentTrack = 0;
+    // The track cued to follow CurrentTrack at its end, joined without a gap.
+    TrackCue Cue;
     // Record k always describes row k of MP3_List; at least one free record follows the
     // last used.
     TrackRecords TrackList;

@@ -3,6 +3,8 @@
 // without the device's mode and notification rules.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "TrackTags.h"
 
@@ -12,6 +14,8 @@ class MediaChannel {
     // serial is Serial() at the moment the stream ended, so ends from before a seek are
     // recognisably stale.
     using EndSink = std::function<void(std::uint32_t serial, bool failed)>;
+    // Reports on the device's thread that a cued channel is heard: the one it follows ended.
+    using StartSink = std::function<void()>;
 
     virtual ~MediaChannel() = default;
 
@@ -28,4 +32,14 @@ class MediaChannel {
     virtual std::uint32_t Serial() const = 0;
     // What the file's tags said, read while it opened; fixed for the channel's life.
     virtual const TrackTags& Tags() const = 0;
+
+    // A prerolled channel for path at volume that goes on from this one's end in the same
+    // stream, its first sample right after this one's last; null when it cannot (the file
+    // does not play, or the stream takes no cue). Until then it waits and takes no stream
+    // operation; at the join this one reports its end and the new one `started`.
+    virtual std::unique_ptr<MediaChannel> Cue(const std::string& path, std::int32_t volume,
+                                              EndSink sink, StartSink started) {
+        (void)path, (void)volume, (void)sink, (void)started;
+        return nullptr;
+    }
 };

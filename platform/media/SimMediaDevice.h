@@ -27,6 +27,9 @@ class SimMediaDevice : public ChannelMediaDevice {
     // The volume last given to the stream of id (1000 when none was set), -1 for no stream.
     std::int32_t StreamVolume(std::uint16_t id) const;
 
+    // Whether files can be cued (on by default); off, every cue is refused.
+    void SetCueing(bool on) { cueing_ = on; }
+
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
 
@@ -40,12 +43,17 @@ class SimMediaDevice : public ChannelMediaDevice {
     void SeekToStart(std::uint16_t id) override;
     void SetTimeFormat(std::uint16_t id, std::uint32_t format) override;
     void SetVolume(std::uint16_t id, std::int32_t value) override;
+    std::uint16_t Cue(std::uint16_t id, const std::string& path,
+                      const std::string& deviceType) override;
 
   protected:
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
                                                 MediaChannel::EndSink sink) override;
 
   private:
+    std::unique_ptr<SimChannel> MakeChannel(const std::string& path, std::int32_t volume,
+                                            MediaChannel::EndSink sink);
+
     struct File {
         std::uint32_t length = 0;
         TrackTags tags;
@@ -55,4 +63,5 @@ class SimMediaDevice : public ChannelMediaDevice {
     std::vector<SimChannel*> channels_;
     SimChannel* opening_ = nullptr;
     std::vector<std::string> log_;
+    bool cueing_ = true;
 };

@@ -1,0 +1,20 @@
+#pragma once
+// The track cued to follow the current one without a gap, and the choice it was made for
+// (TFrmMain::RefreshCue): while the choice stands, the cue stays.
+#include <cstdint>
+#include <string>
+
+struct TrackCue {
+    // The choice: the current track and the end-of-track options it was made under.
+    int current = -1;
+    std::string currentPath;
+    std::uint8_t repeat = 0;
+    std::uint8_t shuffle = 0;
+    std::uint8_t reverse = 0;
+    // The first row the rule chose, and the row cued (-1: none opened).
+    int first = -1;
+    std::string firstPath;
+    int row = -1;
+    std::string path;
+    bool made = false;  // a choice was made (row may still be -1)
+};
