@@ -186,6 +186,17 @@ bool GstChannel::PrerollCue(const std::string& path, const ElementRef& branch) {
             },
             new std::shared_ptr<std::atomic<bool>>(ready),
             [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        // The decoder's allocation query would wait at the concat pad until the join, and
+        // the decoding with it: it is answered here, with no pool or allocator proposed.
+        gst_pad_add_probe(
+            in.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+            [](GstPad*, GstPadProbeInfo* info, gpointer) {
+                GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+                return query && GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION
+                           ? GST_PAD_PROBE_HANDLED
+                           : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
     }
     branch_ = branch;
     const PadRef pad = stream_->AddBranch(this, branch);

@@ -36,7 +36,8 @@
 //     segment went out last; on a switch to another branch it queues the join's running
 //     time to the UI thread, as the sync handler does.
 //   - GstChannel::PrerollCue's first-buffer probe (a cued branch's queue input): sets an
-//     atomic flag it shares with the waiting UI thread, then removes itself.
+//     atomic flag it shares with the waiting UI thread, then removes itself; its allocation
+//     probe answers the branch's allocation queries and touches nothing.
 //   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
 //   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
 //   - GstPulseOutput AnswerFormatQuery: read-only caps owned by the probe.
