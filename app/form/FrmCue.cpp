@@ -23,8 +23,9 @@ bool TFrmMain::CueStands() {
     const int n = RowCount();
     const int c = State.CurrentTrack;
     const std::uint8_t shuffle = State.ShuffleMode && !State.RepeatMode;
+    // A draw is made from the rows there are: another count is another draw.
     const bool sameChoice = cue.made && cue.current == c && c >= 0 && c < n &&
-                            cue.currentPath == State.TrackPath(c) &&
+                            (!shuffle || cue.rows == n) && cue.currentPath == State.TrackPath(c) &&
                             cue.repeat == State.RepeatMode && cue.shuffle == shuffle &&
                             cue.reverse == State.ReverseMode;
     if (!sameChoice) return false;
@@ -70,9 +71,11 @@ void TFrmMain::RefreshCue() {
     cue.made = true;
     cue.current = c;
     cue.currentPath = current;
+    cue.rows = n;
     cue.repeat = State.RepeatMode;
     cue.shuffle = shuffle;
     cue.reverse = State.ReverseMode;
+    const std::mt19937 generator = State.RandomGenerator;
     std::vector<char> tried(static_cast<std::size_t>(n), 0);
     int r = FollowingRow(State, n, TrackStep::AfterEnd, c, c, tried);
     cue.first = r;
@@ -89,6 +92,8 @@ void TFrmMain::RefreshCue() {
         }
     }
     if (cue.row < 0) player.DropCue();
+    cue.generator = State.RandomGenerator;
+    State.RandomGenerator = generator;
     refreshingCue_ = false;
 }
 
@@ -97,6 +102,7 @@ bool TFrmMain::AdoptCue() {
     const int row = State.Cue.row;
     // A cue made for another choice than the one the rules make now is not taken.
     if (row < 0 || !CueStands() || !player.TakeCue()) return false;
+    State.RandomGenerator = State.Cue.generator;
     State.Cue = {};
     MP3_List->SelectItem(State.CurrentTrack, false);
     ShowStarted(row);
