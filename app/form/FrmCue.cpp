@@ -2,6 +2,7 @@
 // while the current track plays, cued on the device, chosen again when the choice changes,
 // and made the current track when the device joins it.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "TrackOrder.h"
 
 namespace {
+// The path's own bytes: names that are not UTF-8 exist too.
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
 bool CueAlive(TMciPlayer& player) {
     return player.CueId() != 0 && player.Device().Mode(player.CueId()) != ModeNotReady;
 }
@@ -35,9 +42,10 @@ bool TFrmMain::CueStands() {
         cue.row = -1;
         cue.path.clear();
     }
-    const bool cuedStands = cue.row < 0 ? !CueAlive(player)
-                                        : cue.row < n && State.TrackPath(cue.row) == cue.path &&
-                                              player.CueFileName() == cue.path;
+    const bool cuedStands = cue.row < 0
+                                ? !CueAlive(player)
+                                : cue.row < n && State.TrackPath(cue.row) == cue.path &&
+                                      player.CueFileName() == cue.path && FileExists(cue.path);
     if (!cuedStands) return false;
     // A drawn row stands while it is still there; the rule's own row is checked again.
     if (shuffle) return true;
@@ -100,7 +108,8 @@ void TFrmMain::RefreshCue() {
 bool TFrmMain::AdoptCue() {
     TMciPlayer& player = *State.MediaPlayer;
     const int row = State.Cue.row;
-    // A cue made for another choice than the one the rules make now is not taken.
+    // A cue made for another choice than the one the rules make now, or whose file has
+    // gone since, is not taken: the end then goes as without it.
     if (row < 0 || !CueStands() || !player.TakeCue()) return false;
     State.RandomGenerator = State.Cue.generator;
     State.Cue = {};
