@@ -345,11 +345,12 @@ bool GstPlayStream::HeardRunningTime(std::uint64_t& ns) const {
     const GstClockTime base = gst_element_get_base_time(pipeline);
     // What the output holds is heard its latency after it is due.
     GstClockTime latency = 0;
-    GstIterator* it = gst_bin_iterate_sinks(GST_BIN(pipeline));
+    // The sink sits inside the output's bin.
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        if (auto* sink = GST_BASE_SINK(g_value_get_object(&item)); GST_IS_BASE_SINK(sink))
-            latency = std::max(latency, gst_base_sink_get_latency(sink));
+        if (gpointer element = g_value_get_object(&item); GST_IS_BASE_SINK(element))
+            latency = std::max(latency, gst_base_sink_get_latency(GST_BASE_SINK(element)));
         g_value_reset(&item);
     }
     g_value_unset(&item);

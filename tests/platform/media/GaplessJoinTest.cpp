@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -249,7 +250,9 @@ class GaplessJoinTest : public ::testing::TestWithParam<SoundServerKind> {
         recorder.start("parec", {"--raw", "--device=test.monitor", "--format=s16le", "--channels=2",
                                  "--rate=44100", "--latency-msec=20"});
         EXPECT_TRUE(recorder.waitForStarted(5000));
-        QTest::qWait(300);  // the recorder is connected before anything plays
+        // The recorder is connected before anything plays: the monitor's data flows.
+        (void)QTest::qWaitFor([&] { return QFileInfo(raw).size() > 0; }, 3000);
+        QTest::qWait(100);
         notes_.clear();
         const std::uint16_t a = device_.Open(first, "");
         EXPECT_NE(a, 0);
@@ -307,8 +310,10 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
         const std::vector<double> reference = Reference(first, second, format.rate, join);
         ASSERT_GT(join, kRate / 2);
         Join j = Measure(PlayJoined(first, second), reference, join);
-        // A recording the server cut short at its start is made again, once.
-        if (j.gapMs >= 1e9) j = Measure(PlayJoined(first, second), reference, join);
+        // A recording that missed the first file (a recorder slow to connect on a loaded
+        // machine) is made again.
+        for (int again = 0; again < 2 && j.gapMs >= 1e9; ++again)
+            j = Measure(PlayJoined(first, second), reference, join);
         std::printf(
             "join %s %s: gap %.1f ms, step %.2f of the decoder's, mismatch %.4f (%.4f away)\n",
             TestSoundServer::Name(GetParam()), format.name, j.gapMs, j.stepRatio, j.mismatch,
