@@ -1,5 +1,7 @@
 #include "TMciPlayer.h"
 
+#include <utility>
+
 #include "GstMediaDevice.h"
 
 namespace {
@@ -33,6 +35,7 @@ TMciPlayer::TMciPlayer(std::shared_ptr<MediaDevice> device)
 
 TMciPlayer::~TMciPlayer() {
     device_->SetNotifyHandler(nullptr);
+    DropCue();
     if (deviceId_ != 0) device_->Close(deviceId_);
 }
 
@@ -43,6 +46,7 @@ void TMciPlayer::Open() {
 }
 
 void TMciPlayer::Close() {
+    DropCue();
     if (deviceId_ != 0) device_->Close(deviceId_);
 }
 
@@ -114,4 +118,26 @@ const TrackTags& TMciPlayer::Tags() const {
 
 void TMciPlayer::Prepare() {
     device_->Prepare();
+}
+
+bool TMciPlayer::Cue(const std::string& path) {
+    DropCue();
+    cueId_ = deviceId_ != 0 ? device_->Cue(deviceId_, path, DeviceTypeName(DeviceType)) : 0;
+    if (cueId_ != 0) cueFileName_ = path;
+    return cueId_ != 0;
+}
+
+void TMciPlayer::DropCue() {
+    if (cueId_ != 0) device_->Close(cueId_);
+    cueId_ = 0;
+    cueFileName_.clear();
+}
+
+bool TMciPlayer::TakeCue() {
+    if (cueId_ == 0 || device_->Mode(cueId_) != ModePlaying) return false;
+    device_->Close(deviceId_);
+    deviceId_ = std::exchange(cueId_, 0);
+    FileName = std::move(cueFileName_);
+    cueFileName_.clear();
+    return true;
 }

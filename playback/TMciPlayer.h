@@ -62,6 +62,17 @@ class TMciPlayer {
     // Lets the device load what playing needs before the first play (see MediaDevice).
     void Prepare();
 
+    // The file cued to play on from the open one's end without a gap (MediaDevice::Cue):
+    // its id (0 when none) and path. Close drops it.
+    std::uint16_t CueId() const { return cueId_; }
+    const std::string& CueFileName() const { return cueFileName_; }
+    // Cues path behind the open file in place of any cue before; false when it cannot be.
+    bool Cue(const std::string& path);
+    void DropCue();
+    // Once the cued file plays on from the open one's end, it becomes the open file (the
+    // ended one is closed) and true is returned; otherwise nothing changes.
+    bool TakeCue();
+
     MediaDevice& Device() { return *device_; }
 
   private:
@@ -70,4 +81,6 @@ class TMciPlayer {
     bool opened_ = false;
     NotifyCode lastNotify_ = NotifyCode::Successful;
     std::uint16_t lastNotifyId_ = 0;
+    std::uint16_t cueId_ = 0;
+    std::string cueFileName_;
 };

@@ -17,6 +17,7 @@ PACKAGES="
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-plugins-base-apps
   pipewire pipewire-bin wireplumber pipewire-pulse
+  lame
   clang libclang-rt-14-dev time
   qt6-wayland weston appstream dpkg-dev file lintian devscripts
 "

@@ -14,6 +14,7 @@
 #include "PlayerSettings.h"
 #include "TTheme.h"
 #include "TrackOrder.h"
+#include "TrackCue.h"
 #include "TrackRecords.h"
 
 class TMciPlayer;
@@ -66,6 +67,8 @@ struct FormState {
         std::vector<int> rows;  // the rows after the current one, still to try
     };
     RowWalk Walk;
+    // The track cued to follow CurrentTrack at its end, joined without a gap.
+    TrackCue Cue;
     // Record k always describes row k of MP3_List; at least one free record follows the
     // last used.
     TrackRecords TrackList;

@@ -40,9 +40,10 @@ int AppCommandForKey(int key) {
 }  // namespace
 
 void TFrmMain::FormKeyPress(char key) {
-    auto toggle = [](std::uint8_t& flag, QAction* item) {
+    auto toggle = [this](std::uint8_t& flag, QAction* item) {
         flag ^= 1;
         item->setChecked(flag != 0);
+        RefreshCue();
     };
     switch (key) {
         case kKeyBackspace:

@@ -269,6 +269,8 @@ void TFrmMain::TrackEndNotify() {
     if (State.MediaPlayer->Opening() || State.MediaPlayer->Mode() != ModePlaying ||
         State.MediaPlayer->Position() < State.MediaPlayer->TrackLength(1))
         return;
+    // The cued track already plays on from the end: the window follows it.
+    if (AdoptCue()) return;
     State.MediaPlayer->Stop();
     State.MediaPlayer->Close();
     State.Started = false;

@@ -53,4 +53,6 @@ void TFrmMain::TimerTick() {
         TitleStrip->ShowEmpty();
     }
     ShowTransport();
+    // A change that no handler reported still reaches the cue within a tick.
+    RefreshCue();
 }

@@ -49,6 +49,8 @@ void TFrmMain::AdoptCopyDataServer(std::unique_ptr<CopyDataServer> server) {
 }
 
 void TFrmMain::NotifyStateChanged() {
+    // Whatever changed may change which track follows the current one.
+    RefreshCue();
     if (mpris_) mpris_->NotifyChanged();
     if (TitleLabel) TitleLabel->TextChanged();
 }

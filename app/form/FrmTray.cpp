@@ -98,9 +98,10 @@ void TFrmMain::Act_AllClick(QAction* sender) {
 void TFrmMain::PPop_AllClick(QAction* sender) {
     if (!sender) return;
     const QString name = sender->objectName();
-    auto toggle = [sender](std::uint8_t& flag) {
+    auto toggle = [this, sender](std::uint8_t& flag) {
         flag ^= 1;
         sender->setChecked(flag != 0);
+        RefreshCue();
     };
     if (name == "PPop_Clear") {
         QueueKeyPress('c');

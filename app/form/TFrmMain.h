@@ -233,6 +233,15 @@ class TFrmMain : public QWidget {
     // The current row's file turned out unplayable: the next row by the rule that chose it
     // plays (State.Walk), or the player goes idle.
     void PassOverFailedRow();
+    // Cues the row the end of the current track would start (the same rule, passing over
+    // rows whose file does not open), unless the cue made for the same choice stands; drops
+    // the cue when nothing plays. Cheap when nothing changed: every change may call it.
+    void RefreshCue();
+    // Whether the cue was made for the choice the rules make now and still holds its row.
+    bool CueStands();
+    // At the end of a track: when the cued track has joined it, it becomes the current
+    // track, as a started one; false when there is none.
+    bool AdoptCue();
     // Starts the first of rows whose file opens, in their order, each tried once; false,
     // with the player idle, when none opens.
     bool StartFirstOpening(const std::vector<int>& rows);
@@ -281,6 +290,7 @@ class TFrmMain : public QWidget {
     // whose reply window is missing shows no box while that box is already up.
     bool firstRunDone_ = false;
     bool notFoundBoxUp_ = false;
+    bool refreshingCue_ = false;
     // The key event the filter saw last and the widget it saw it at.
     const QEvent* lastPreviewedKey_ = nullptr;
     QPointer<QWidget> lastPreviewedAt_;

@@ -9,12 +9,7 @@ std::uint16_t ChannelMediaDevice::Open(const std::string& path, const std::strin
         deviceType.empty() ? MciExtensions::Instance().TypeFor(path) : deviceType;
     if (!MciExtensions::IsMediaType(type)) return 0;
 
-    // The next free id after the last successful open; 0 is never an id.
-    std::uint16_t id = lastId_;
-    do {
-        ++id;
-    } while (id == 0 || entries_.count(id) != 0);
-
+    const std::uint16_t id = NextId();
     const std::uint64_t generation = nextGeneration_++;
     auto sink = [this, id, generation](std::uint32_t serial, bool failed) {
         OnEnd(id, generation, serial, failed);
@@ -81,9 +76,72 @@ void ChannelMediaDevice::OnOpened(std::uint16_t id, std::uint64_t generation,
     Settle(id, *e);
 }
 
+std::uint16_t ChannelMediaDevice::NextId() const {
+    std::uint16_t id = lastId_;
+    do {
+        ++id;
+    } while (id == 0 || entries_.count(id) != 0);
+    return id;
+}
+
+std::uint16_t ChannelMediaDevice::Cue(std::uint16_t id, const std::string& path,
+                                      const std::string& deviceType) {
+    Entry* host = FindActive(id);
+    if (!host || !host->channel || host->failed || host->atEnd) return 0;
+    if (host->cue != 0) {
+        Close(host->cue);
+        host = Find(id);
+    }
+    const std::string type =
+        deviceType.empty() ? MciExtensions::Instance().TypeFor(path) : deviceType;
+    if (!MciExtensions::IsMediaType(type)) return 0;
+
+    const std::uint16_t cueId = NextId();
+    const std::uint64_t generation = nextGeneration_++;
+    auto sink = [this, cueId, generation](std::uint32_t serial, bool failed) {
+        OnEnd(cueId, generation, serial, failed);
+    };
+    auto started = [this, cueId, generation] { OnJoin(cueId, generation); };
+    std::unique_ptr<MediaChannel> channel =
+        host->channel->Cue(path, volume_, sink, started, CueWait());
+    if (!channel) return 0;
+
+    Entry e;
+    e.length = channel->Length();
+    e.channel = std::move(channel);
+    e.channel->SetGainMode(gainMode_);
+    e.generation = generation;
+    e.atEnd = e.length == 0;
+    e.cuedAfter = id;
+    entries_.emplace(cueId, std::move(e));
+    Find(id)->cue = cueId;
+    lastId_ = cueId;
+    return cueId;
+}
+
+void ChannelMediaDevice::OnJoin(std::uint16_t id, std::uint64_t generation) {
+    Entry* e = Find(id);
+    if (!e || e->generation != generation || e->cuedAfter == 0) return;
+    if (Entry* host = Find(e->cuedAfter); host && host->cue == id) host->cue = 0;
+    e->cuedAfter = 0;
+    if (e->failed) return;
+    // The play that reached the join goes on in this file.
+    e->mode = ModePlaying;
+    e->pending = true;
+    Settle(id, *e);
+}
+
 void ChannelMediaDevice::Close(std::uint16_t id) {
     Entry* e = Find(id);
     if (!e) return;
+    // A cue is closed first: it never sounds after the file it follows was closed.
+    if (e->cue != 0) {
+        Close(e->cue);
+        e = Find(id);
+    }
+    if (e->cuedAfter != 0) {
+        if (Entry* host = Find(e->cuedAfter); host && host->cue == id) host->cue = 0;
+    }
     EndPending(id, *e, NotifyCode::Aborted);
     entries_.erase(id);
 }
@@ -93,7 +151,7 @@ void ChannelMediaDevice::CloseAll() {
 }
 
 void ChannelMediaDevice::Play(std::uint16_t id) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e) return;
     if (e->failed) {
         PostNotify(id, NotifyCode::Failure);
@@ -108,7 +166,7 @@ void ChannelMediaDevice::Play(std::uint16_t id) {
 }
 
 void ChannelMediaDevice::Stop(std::uint16_t id) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e) return;
     EndPending(id, *e, NotifyCode::Aborted);
     if (e->mode == ModePlaying) {
@@ -119,7 +177,7 @@ void ChannelMediaDevice::Stop(std::uint16_t id) {
 }
 
 void ChannelMediaDevice::Pause(std::uint16_t id) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e || e->mode != ModePlaying) return;
     e->cached = CurrentPosition(*e);
     if (!e->atEnd && e->channel) e->channel->Halt();
@@ -127,7 +185,7 @@ void ChannelMediaDevice::Pause(std::uint16_t id) {
 }
 
 void ChannelMediaDevice::Resume(std::uint16_t id) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e || e->mode != ModePaused) return;
     if (!e->atEnd && e->channel) e->channel->Start();
     e->mode = ModePlaying;
@@ -135,7 +193,7 @@ void ChannelMediaDevice::Resume(std::uint16_t id) {
 }
 
 void ChannelMediaDevice::Seek(std::uint16_t id, std::uint32_t ms) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e || e->failed) return;
     EndPending(id, *e, NotifyCode::Aborted);
     if (!e->channel) {
@@ -175,7 +233,7 @@ std::uint8_t ChannelMediaDevice::Mode(std::uint16_t id) {
 }
 
 void ChannelMediaDevice::SetVolume(std::uint16_t id, std::int32_t value) {
-    Entry* e = Find(id);
+    Entry* e = FindActive(id);
     if (!e) return;
     volume_ = std::clamp<std::int32_t>(value, 0, 1000);
     if (e->channel) e->channel->SetVolume(volume_);
@@ -196,6 +254,11 @@ const TrackTags& ChannelMediaDevice::Tags(std::uint16_t id) {
 ChannelMediaDevice::Entry* ChannelMediaDevice::Find(std::uint16_t id) {
     const auto it = entries_.find(id);
     return it == entries_.end() ? nullptr : &it->second;
+}
+
+ChannelMediaDevice::Entry* ChannelMediaDevice::FindActive(std::uint16_t id) {
+    Entry* e = Find(id);
+    return e && e->cuedAfter == 0 ? e : nullptr;
 }
 
 std::uint32_t ChannelMediaDevice::CurrentPosition(Entry& e) {
@@ -227,6 +290,12 @@ void ChannelMediaDevice::OnEnd(std::uint16_t id, std::uint64_t generation, std::
         return;
     }
     if (serial != e->channel->Serial()) return;
+    if (failed && e->cuedAfter != 0) {
+        // A cue that breaks before its join is let go: the file it follows then ends as if
+        // none was cued.
+        Close(id);
+        return;
+    }
     if (failed) {
         if (e->failed) return;
         e->cached = CurrentPosition(*e);

@@ -27,8 +27,12 @@ class ChannelMediaDevice : public MediaDevice {
     void SetVolume(std::uint16_t id, std::int32_t value) override;
     void SetGainMode(GainMode mode) override;
     const TrackTags& Tags(std::uint16_t id) override;
+    std::uint16_t Cue(std::uint16_t id, const std::string& path,
+                      const std::string& deviceType) override;
 
   protected:
+    // How long a cue may hold the caller for its file to be ready.
+    virtual std::chrono::milliseconds CueWait() const { return std::chrono::milliseconds(100); }
     // A prerolled channel for path at volume (0..1000), or null when it cannot be played.
     // The sink may be called after the channel is gone; the device drops such reports.
     virtual std::unique_ptr<MediaChannel> CreateChannel(const std::string& path,
@@ -64,12 +68,19 @@ class ChannelMediaDevice : public MediaDevice {
         std::uint32_t length = 0;
         std::uint32_t cached = 0;  // position while not playing
         std::uint8_t mode = ModeStopped;
-        bool atEnd = false;    // position == length
-        bool pending = false;  // a play awaits its notification
-        bool failed = false;   // the stream broke; it plays no more
+        bool atEnd = false;           // position == length
+        bool pending = false;         // a play awaits its notification
+        bool failed = false;          // the stream broke; it plays no more
+        std::uint16_t cue = 0;        // the id cued to follow this one
+        std::uint16_t cuedAfter = 0;  // the id this one waits to follow; 0 once joined
     };
 
     Entry* Find(std::uint16_t id);
+    // Found, and not a cue still waiting for its join (which takes no stream command).
+    Entry* FindActive(std::uint16_t id);
+    // The next free id after the last successful open or cue; 0 is never an id.
+    std::uint16_t NextId() const;
+    void OnJoin(std::uint16_t id, std::uint64_t generation);
     std::uint32_t CurrentPosition(Entry& e);
     void Settle(std::uint16_t id, Entry& e);
     void EndPending(std::uint16_t id, Entry& e, NotifyCode code);

@@ -7,18 +7,14 @@
 #include <malloc.h>
 #endif
 
-#include <QMetaObject>
-#include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 
 #include "GstAudioOutput.h"
 #include "GstDecodePipeline.h"
-#include "GstFlowWatch.h"
 #include "GstGainStage.h"
+#include "GstPlayStream.h"
 #include "GstReaper.h"
 #include "GstTags.h"
 #include "MpegAudioLength.h"
@@ -32,9 +28,7 @@ constexpr gint64 kSynthesiserPrerollTimeoutUs = 10 * G_USEC_PER_SEC;
 // How often a preroll wait looks whether its open was abandoned.
 constexpr GstClockTime kCancelPoll = 50 * GST_MSECOND;
 constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;  // a loaded machine, a slow build
-// A playing stream whose output got no audio for this long is broken.
-constexpr std::chrono::milliseconds kStallLimit{3000};
-constexpr std::chrono::milliseconds kFlowCheck{250};
+constexpr GstClockTime kCuePoll = 5 * GST_MSECOND;
 
 // Headerless mp3 and mp2 carry no duration in their preroll; the discoverer scans for it.
 std::uint32_t DiscoverLength(const std::string& path) {
@@ -51,6 +45,15 @@ std::uint32_t DiscoverLength(const std::string& path) {
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK) return 0;
     const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
     return GST_CLOCK_TIME_IS_VALID(duration) ? std::uint32_t(duration / GST_MSECOND) : 0;
+}
+
+// The length of path from the duration the pipeline told (-1: none), or from the file.
+std::uint32_t FileLengthMs(const std::string& path, gint64 duration) {
+    if (duration > 0) return std::uint32_t(duration / GST_MSECOND);
+    // Walking the frames of an mp3, mp2 or raw AAC file takes a few milliseconds; the
+    // discoverer decodes and takes tens of them, so it only answers for what the walk cannot.
+    const std::uint32_t walked = MpegAudioFileLengthMs(path);
+    return walked != 0 ? walked : DiscoverLength(path);
 }
 
 bool IsPlayableFile(const std::string& path) {
@@ -91,49 +94,6 @@ bool FailedInOutput(GstElement* pipeline) {
 }
 }  // namespace
 
-// What the bus's sync handler reads. The bus calls the handler outside its own lock, so a
-// streaming thread may be inside it while the channel closes; the bus keeps this link alive
-// until the last such call has returned (the handler's destroy notify).
-struct GstChannel::BusLink {
-    std::mutex mutex;
-    QObject* receiver = nullptr;  // null once the channel has closed: nothing more is posted
-    GstChannel* owner = nullptr;  // read and cleared on the receiver's thread only
-    std::atomic<std::uint32_t> serial{0};
-
-    using Shared = std::shared_ptr<BusLink>;
-    static void Delete(gpointer data) { delete static_cast<Shared*>(data); }
-    // Runs on whichever thread posts the message: a streaming thread, mostly.
-    static GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer data);
-};
-
-GstBusSyncReply GstChannel::BusLink::OnSyncMessage(GstBus*, GstMessage* message, gpointer data) {
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_EOS:
-        case GST_MESSAGE_ERROR:
-        case GST_MESSAGE_CLOCK_LOST:
-        case GST_MESSAGE_REQUEST_STATE:
-            break;
-        default:
-            // Waits on the bus for the UI thread (DrainBus), so no element's last reference is
-            // ever released on a streaming thread.
-            return GST_BUS_PASS;
-    }
-    const Shared link = *static_cast<Shared*>(data);
-    const std::lock_guard lock(link->mutex);
-    if (!link->receiver) return GST_BUS_PASS;
-    const std::uint32_t serial = link->serial.load();
-    MessageRef ref(gst_message_ref(message));
-    // Runs on the receiver's (UI) thread, where the owner is cleared when it closes.
-    QMetaObject::invokeMethod(
-        link->receiver,
-        [link, ref, serial] {
-            if (link->owner) link->owner->OnBusMessage(ref.get(), serial);
-        },
-        Qt::QueuedConnection);
-    // Passed on as well: a dropped end-of-stream leaves the finished pipeline unreleased.
-    return GST_BUS_PASS;
-}
-
 std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
                                              const std::string& sinkDescription,
                                              std::int32_t volume, QObject* receiver, EndSink sink,
@@ -141,57 +101,48 @@ std::unique_ptr<GstChannel> GstChannel::Open(const std::string& path,
                                              bool& outputFailed) {
     outputFailed = false;
     if (!IsPlayableFile(path)) return nullptr;
+    ElementRef pipeline = BuildDecodePipeline(path, NewAudioOutput(sinkDescription));
+    if (!pipeline) return nullptr;
     std::unique_ptr<GstChannel> channel(new GstChannel);
     channel->volume_ = channel->heldVolume_ = volume;
-    channel->link_ = std::make_shared<BusLink>();
-    channel->link_->receiver = receiver;
-    channel->link_->owner = channel.get();
     channel->sink_ = std::move(sink);
-    if (!channel->Preroll(path, sinkDescription, cancelled, outputFailed)) return nullptr;
-    channel->tags_ = ReadTrackTags(channel->pipeline_.get());
-    channel->Listen();
+    channel->stream_ = GstPlayStream::Create(std::move(pipeline), receiver);
+    channel->branch_ = channel->stream_->AttachFirst(channel.get());
+    if (!channel->Preroll(path, cancelled, outputFailed)) return nullptr;
+    channel->tags_ = ReadTrackTags(channel->stream_->Pipeline());
+    channel->stream_->Listen();
+    return channel;
+}
+
+std::unique_ptr<MediaChannel> GstChannel::Cue(const std::string& path, std::int32_t volume,
+                                              EndSink sink, StartSink started,
+                                              std::chrono::milliseconds wait) {
+    if (drained_ || !IsPlayableFile(path)) return nullptr;
+    ElementRef branch = BuildDecodeBranch(path, true);
+    if (!branch) return nullptr;
+    std::unique_ptr<GstChannel> channel(new GstChannel);
+    channel->volume_ = channel->heldVolume_ = volume;
+    channel->sink_ = std::move(sink);
+    channel->started_ = std::move(started);
+    channel->stream_ = stream_;
+    if (!channel->PrerollCue(path, branch, wait)) return nullptr;
+    channel->tags_ = ReadTrackTags(channel->branch_.get());
     return channel;
 }
 
 GstChannel::~GstChannel() {
-    if (!pipeline_) return;
+    if (!stream_) return;
     // A queued end may still hold the pipeline: the trim waits for its finalisation.
-    if (HoldsSynthesiser(pipeline_.get()))
-        g_object_weak_ref(G_OBJECT(pipeline_.get()), &ReturnFreedHeap, nullptr);
-    // Nothing reaches this channel after it: a handler running now has posted already, or
-    // finds the link closed.
-    {
-        const std::lock_guard lock(link_->mutex);
-        link_->receiver = nullptr;
-        link_->owner = nullptr;
-    }
-    // Messages the shutdown posts then stay on the bus and are released by the reaper.
-    // Released inside a streaming thread, the last reference of an element could be dropped
-    // there, and the pipeline never finalised.
-    if (bus_) gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
-    // Silent at once; the reaper stops it for good a moment later.
-    if (running_) gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-    flow_.reset();
-    volumeControl_.reset();
-    GstReaper::Release(std::move(pipeline_), std::move(bus_));
+    GstElement* held = stream_->Shared(this) ? branch_.get() : stream_->Pipeline();
+    if (held && HoldsSynthesiser(held))
+        g_object_weak_ref(G_OBJECT(held), &ReturnFreedHeap, nullptr);
+    branch_.reset();
+    stream_->Detach(this);
 }
 
-void GstChannel::DrainBus() const {
-    // Runs on the UI thread: what the sync handler passed on is of no further use.
-    while (MessageRef message{gst_bus_pop(bus_.get())}) {
-    }
-}
-
-bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescription,
-                         const std::atomic<bool>* cancelled, bool& outputFailed) {
-    GstElement* output = NewAudioOutput(sinkDescription);
-    pipeline_ = BuildDecodePipeline(path, output);
-    if (!pipeline_) return false;
-    GstElement* pipeline = pipeline_.get();
-    flow_ = std::make_unique<GstFlowWatch>(output);
-    volumeControl_ =
-        ElementRef(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_STREAM_VOLUME));
-    bus_ = BusRef(gst_element_get_bus(pipeline));
+bool GstChannel::Preroll(const std::string& path, const std::atomic<bool>* cancelled,
+                         bool& outputFailed) {
+    GstElement* pipeline = stream_->Pipeline();
     ApplyVolume();
 
     const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
@@ -211,7 +162,7 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
                 (waited >= kSynthesiserPrerollTimeoutUs || !HoldsSynthesiser(pipeline)))
                 return false;
             MessageRef message(gst_bus_timed_pop_filtered(
-                bus_.get(), kCancelPoll,
+                stream_->Bus(), kCancelPoll,
                 GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
             if (!message) continue;
             if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
@@ -224,128 +175,134 @@ bool GstChannel::Preroll(const std::string& path, const std::string& sinkDescrip
     if (!DecodesAudio(pipeline)) return false;
 
     gint64 duration = -1;
-    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
-        length_ = std::uint32_t(duration / GST_MSECOND);
-    } else {
-        // Walking the frames of an mp3, mp2 or raw AAC file takes a few milliseconds; the
-        // discoverer decodes and takes tens of them, so it only answers for what the walk
-        // cannot.
-        length_ = MpegAudioFileLengthMs(path);
-        if (length_ == 0 && !(cancelled && cancelled->load())) length_ = DiscoverLength(path);
-    }
+    if (!gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration)) duration = -1;
+    // The length scan cannot be cut short: an abandoned open skips it.
+    if (cancelled && cancelled->load()) return false;
+    length_ = FileLengthMs(path, duration);
     return true;
 }
 
-void GstChannel::Listen() {
-    gst_bus_set_sync_handler(bus_.get(), &BusLink::OnSyncMessage, new BusLink::Shared(link_),
-                             &BusLink::Delete);
-    // Whatever the preroll left queued goes through the same path.
-    while (MessageRef message{gst_bus_pop(bus_.get())}) {
-        BusLink::OnSyncMessage(bus_.get(), message.get(), &link_);
+bool GstChannel::PrerollCue(const std::string& path, const ElementRef& branch,
+                            std::chrono::milliseconds wait) {
+    // The branch is ready once its first decoded audio reaches its queue: the tags and the
+    // length are known by then.
+    auto ready = std::make_shared<std::atomic<bool>>(false);
+    {
+        GstElement* buffer = gst_bin_get_by_name(GST_BIN(branch.get()), kBufferName);
+        if (!buffer) return false;
+        const PadRef in(gst_element_get_static_pad(buffer, "sink"));
+        gst_object_unref(buffer);
+        gst_pad_add_probe(
+            in.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                (*static_cast<std::shared_ptr<std::atomic<bool>>*>(data))->store(true);
+                return GST_PAD_PROBE_REMOVE;
+            },
+            new std::shared_ptr<std::atomic<bool>>(ready),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<bool>>*>(data); });
+        // The decoder's allocation query would wait at the concat pad until the join, and
+        // the decoding with it: it is answered here, with no pool or allocator proposed.
+        gst_pad_add_probe(
+            in.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+            [](GstPad*, GstPadProbeInfo* info, gpointer) {
+                GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+                return query && GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION
+                           ? GST_PAD_PROBE_HANDLED
+                           : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
     }
+    branch_ = branch;
+    const PadRef pad = stream_->AddBranch(this, branch);
+    bool failed = !pad;
+    // The stream's sync handler passes every message on to the bus: a branch's error waits
+    // there too.
+    const gint64 deadline =
+        g_get_monotonic_time() + std::min<gint64>(kPrerollTimeoutUs, wait.count() * 1000);
+    while (!failed && !ready->load()) {
+        if (g_get_monotonic_time() >= deadline) {
+            failed = true;
+            break;
+        }
+        MessageRef message(gst_bus_timed_pop_filtered(stream_->Bus(), kCuePoll, GST_MESSAGE_ERROR));
+        GstObject* source = message ? GST_MESSAGE_SRC(message.get()) : nullptr;
+        if (source && (source == GST_OBJECT(branch.get()) ||
+                       gst_object_has_as_ancestor(source, GST_OBJECT(branch.get()))))
+            failed = true;
+    }
+    if (failed || !DecodesAudio(branch.get())) {
+        branch_.reset();
+        stream_->Detach(this);
+        stream_.reset();
+        return false;
+    }
+    const PadRef out(gst_element_get_static_pad(branch.get(), "src"));
+    gint64 duration = -1;
+    if (!gst_pad_query_duration(out.get(), GST_FORMAT_TIME, &duration)) duration = -1;
+    length_ = FileLengthMs(path, duration);
+    return true;
 }
 
 std::uint32_t GstChannel::Serial() const {
-    return link_->serial.load();
+    return stream_->Serial();
 }
 
-void GstChannel::OnBusMessage(GstMessage* message, std::uint32_t serial) {
-    switch (GST_MESSAGE_TYPE(message)) {
-        case GST_MESSAGE_EOS:
-        case GST_MESSAGE_ERROR:
-            // The device drops ends of a channel that moved since (serial).
-            sink_(serial, GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR);
-            break;
-        case GST_MESSAGE_CLOCK_LOST:
-            // The output that gave the clock went away: a new clock is chosen on the way back.
-            if (running_) {
-                gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-                gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
-                flowAt_ = std::chrono::steady_clock::now();
-            }
-            break;
-        case GST_MESSAGE_REQUEST_STATE: {
-            // The sound server corks or uncorks the stream (another application asked for the
-            // output); only a running stream follows it, so a halted one stays halted.
-            GstState state = GST_STATE_VOID_PENDING;
-            gst_message_parse_request_state(message, &state);
-            if (running_ && (state == GST_STATE_PAUSED || state == GST_STATE_PLAYING)) {
-                gst_element_set_state(pipeline_.get(), state);
-                corked_ = state == GST_STATE_PAUSED;
-                flowAt_ = std::chrono::steady_clock::now();
-            }
-            break;
-        }
-        default:
-            break;
-    }
+void GstChannel::ReportEnd(std::uint32_t serial, bool failed) {
+    // The device drops ends of a channel that moved since (serial).
+    if (sink_) sink_(serial, failed);
+}
+
+void GstChannel::ReportStarted() {
+    if (started_) started_();
 }
 
 void GstChannel::Start() {
-    DrainBus();
-    if (heldVolume_ != volume_ || heldGainStale_) {
+    stream_->DrainBus();
+    if ((heldVolume_ != volume_ || heldGainStale_) && !drained_) {
         SeekTo(heldAt_);
         heldVolume_ = volume_;
         heldGainStale_ = false;
     }
-    gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
-    running_ = true;
-    corked_ = false;
-    if (!flowTimer_) {
-        flowTimer_ = std::make_unique<QTimer>();
-        flowTimer_->setInterval(kFlowCheck);
-        QObject::connect(flowTimer_.get(), &QTimer::timeout, [this] { CheckFlow(); });
-    }
-    flowSeen_ = flow_->Buffers();
-    flowAt_ = std::chrono::steady_clock::now();
-    if (!stalled_) flowTimer_->start();
+    stream_->Start();
 }
 
 void GstChannel::Halt() {
     if (!Position(heldAt_)) heldAt_ = 0;
-    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-    running_ = false;
+    stream_->Halt();
     heldVolume_ = volume_;
-    if (flowTimer_) flowTimer_->stop();
-}
-
-void GstChannel::CheckFlow() {
-    const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t buffers = flow_->Buffers();
-    // Only a stream that should be flowing counts: not one held by the server or ended.
-    if (!running_ || corked_ || !flow_->Watching() || flow_->Ended() || buffers != flowSeen_) {
-        flowSeen_ = buffers;
-        flowAt_ = now;
-        return;
-    }
-    if (now - flowAt_ < kStallLimit) return;
-    stalled_ = true;
-    flowTimer_->stop();
-    sink_(link_->serial.load(), true);
 }
 
 void GstChannel::SeekTo(std::uint32_t ms) {
-    ++link_->serial;
+    // The output has gone on to the next file already: this one has nothing left to seek in.
+    if (drained_) return;
+    stream_->NewSerial();
     heldAt_ = ms;
     // ACCURATE: key-unit seeks land up to half a second early in Ogg.
     // Not waited for: the flush takes the pipeline's state at once, and until the new
     // preroll is done Position reports ms (a position query would answer 0 meanwhile).
-    seeking_ = gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
+    seeking_ = gst_element_seek_simple(stream_->Pipeline(), GST_FORMAT_TIME,
                                        GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                        gint64(ms) * GST_MSECOND);
 }
 
 bool GstChannel::Position(std::uint32_t& ms) const {
-    DrainBus();
+    stream_->DrainBus();
+    if (drained_) {
+        // Heard to its end within the output's latency.
+        ms = length_;
+        return true;
+    }
     if (seeking_) {
-        if (gst_element_get_state(pipeline_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+        if (gst_element_get_state(stream_->Pipeline(), nullptr, nullptr, 0) ==
+            GST_STATE_CHANGE_ASYNC) {
             ms = heldAt_;
             return true;
         }
         seeking_ = false;
     }
     gint64 position = -1;
-    if (!gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position) || position < 0) {
+    if (!gst_element_query_position(stream_->Pipeline(), GST_FORMAT_TIME, &position) ||
+        position < 0) {
         return false;
     }
     ms = std::uint32_t(position / GST_MSECOND);
@@ -354,16 +311,14 @@ bool GstChannel::Position(std::uint32_t& ms) const {
 
 void GstChannel::SetVolume(std::int32_t value) {
     volume_ = value;
-    if (running_) heldVolume_ = value;
+    if (stream_->Running()) heldVolume_ = value;
     ApplyVolume();
 }
 
 void GstChannel::SetGainMode(GainMode mode) {
-    if (SetGainStageMode(pipeline_.get(), mode) && !running_) heldGainStale_ = true;
+    if (SetGainStageMode(branch_.get(), mode) && !stream_->Running()) heldGainStale_ = true;
 }
 
 void GstChannel::ApplyVolume() {
-    if (!volumeControl_) return;
-    gst_stream_volume_set_volume(GST_STREAM_VOLUME(volumeControl_.get()),
-                                 GST_STREAM_VOLUME_FORMAT_CUBIC, volume_ / 1000.0);
+    stream_->SetVolume(volume_);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// One decoding pipeline prerolled on one file (platform/ sources only). Bus messages leave the
-// streaming threads through a sync handler and reach the owner's thread as queued calls.
+// One file prerolled in a decoding pipeline (platform/ sources only): the first branch of a
+// stream of its own (Open), or a branch cued behind another channel's (Cue). Bus messages
+// leave the streaming threads through the stream's sync handler and reach the owner's thread
+// as queued calls.
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -9,9 +11,8 @@
 #include "GstRef.h"
 #include "MediaChannel.h"
 
-class GstFlowWatch;
+class GstPlayStream;
 class QObject;
-class QTimer;
 
 class GstChannel : public MediaChannel {
   public:
@@ -34,27 +35,28 @@ class GstChannel : public MediaChannel {
     void SetGainMode(GainMode mode) override;
     std::uint32_t Serial() const override;
     const TrackTags& Tags() const override { return tags_; }
+    std::unique_ptr<MediaChannel> Cue(const std::string& path, std::int32_t volume, EndSink sink,
+                                      StartSink started, std::chrono::milliseconds wait) override;
+
+    // From the stream, on the UI thread: the end (or error) of this channel's file, its first
+    // sample heard after the channel before it, and its last sample handed to the output.
+    void ReportEnd(std::uint32_t serial, bool failed);
+    void ReportStarted();
+    void MarkDrained() { drained_ = true; }
 
   private:
-    struct BusLink;
-    void DrainBus() const;
     GstChannel() = default;
-    bool Preroll(const std::string& path, const std::string& sinkDescription,
-                 const std::atomic<bool>* cancelled, bool& outputFailed);
-    // Reports a stream that plays but has yielded no audio for a while as broken.
-    void CheckFlow();
+    bool Preroll(const std::string& path, const std::atomic<bool>* cancelled, bool& outputFailed);
+    // Waits (bounded) until the cued branch has decoded its first audio or failed.
+    bool PrerollCue(const std::string& path, const ElementRef& branch,
+                    std::chrono::milliseconds wait);
     void ApplyVolume();
-    void Listen();
-    // Runs on the UI thread for the messages the sync handler passed on.
-    void OnBusMessage(GstMessage* message, std::uint32_t serial);
 
-    ElementRef pipeline_;
-    ElementRef volumeControl_;  // the output's volume element; null when it has none
-    BusRef bus_;
-    // Shared with the bus's sync handler, which may still run on a streaming thread while
-    // the channel closes.
-    std::shared_ptr<BusLink> link_;
+    // Shared with the channels before and after this one in the same output.
+    std::shared_ptr<GstPlayStream> stream_;
+    ElementRef branch_;  // this file's branch in the stream's pipeline
     EndSink sink_;
+    StartSink started_;
     std::uint32_t length_ = 0;
     TrackTags tags_;  // read once the preroll is done
     std::int32_t volume_ = 1000;
@@ -66,12 +68,6 @@ class GstChannel : public MediaChannel {
     std::uint32_t heldAt_ = 0;  // ms, where a halted stream stands
     // A seek to heldAt_ was sent and its preroll may still be under way.
     mutable bool seeking_ = false;
-    bool running_ = false;
-    // The sound server holds the running stream paused (corked).
-    bool corked_ = false;
-    std::unique_ptr<GstFlowWatch> flow_;
-    std::unique_ptr<QTimer> flowTimer_;  // created on the UI thread by the first Start
-    std::uint64_t flowSeen_ = 0;         // buffers counted at the last check that saw one
-    std::chrono::steady_clock::time_point flowAt_;
-    bool stalled_ = false;  // reported once as broken
+    // The output has gone on to the branch after this one: this file has played out.
+    bool drained_ = false;
 };

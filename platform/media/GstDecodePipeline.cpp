@@ -72,46 +72,75 @@ ElementRef Make(const char* factory) {
 }
 }  // namespace
 
-ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
-    const ElementRef out(output ? GST_ELEMENT(gst_object_ref_sink(output)) : nullptr);
+ElementRef BuildDecodeBranch(const std::string& path, bool buffered) {
     const ElementRef source = Make("filesrc");
     const ElementRef decodebin = Make("decodebin");
     const ElementRef convert = Make("audioconvert");
     GstElement* stage = NewGainStage();
     const ElementRef gain(stage ? GST_ELEMENT(gst_object_ref_sink(stage)) : nullptr);
     const ElementRef resample = Make("audioresample");
-    GstElement* pipeline = gst_pipeline_new(nullptr);
-    if (!pipeline) return {};
-    ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
-    if (!out || !source || !decodebin || !convert || !gain || !resample) return {};
+    GstElement* bin = gst_bin_new(nullptr);
+    if (!bin) return {};
+    ElementRef owned(GST_ELEMENT(gst_object_ref_sink(bin)));
+    if (!source || !decodebin || !convert || !gain || !resample) return {};
 
     g_object_set(source.get(), "location", path.c_str(), nullptr);
     GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
     g_object_set(decodebin.get(), "caps", audio, "expose-all-streams", FALSE, nullptr);
     gst_caps_unref(audio);
 
-    gst_bin_add_many(GST_BIN(pipeline), source.get(), decodebin.get(), convert.get(), gain.get(),
-                     resample.get(), out.get(), nullptr);
+    gst_bin_add_many(GST_BIN(bin), source.get(), decodebin.get(), convert.get(), gain.get(),
+                     resample.get(), nullptr);
     if (!gst_element_link(source.get(), decodebin.get()) ||
-        !gst_element_link_many(convert.get(), gain.get(), resample.get(), out.get(), nullptr))
+        !gst_element_link_many(convert.get(), gain.get(), resample.get(), nullptr))
         return {};
+    GstElement* last = resample.get();
+    if (buffered) {
+        const ElementRef queue = Make("queue");
+        if (!queue) return {};
+        gst_object_set_name(GST_OBJECT(queue.get()), kBufferName);
+        gst_bin_add(GST_BIN(bin), queue.get());
+        if (!gst_element_link(resample.get(), queue.get())) return {};
+        last = queue.get();
+    }
+    const PadRef out(gst_element_get_static_pad(last, "src"));
+    if (!out || !gst_element_add_pad(bin, gst_ghost_pad_new("src", out.get()))) return {};
 
     GstPad* audioIn = gst_element_get_static_pad(convert.get(), "sink");
     if (!audioIn) return {};
-    // The pipeline and the probe each own a share of the state.
+    // The bin and the probe each own a share of the state.
     auto state = std::make_shared<DecodeState>();
     state->audioIn = GST_PAD(gst_object_ref(audioIn));
-    g_object_set_data_full(G_OBJECT(pipeline), kStateKey, new SharedState(state),
-                           &DeleteSharedState);
+    g_object_set_data_full(G_OBJECT(bin), kStateKey, new SharedState(state), &DeleteSharedState);
     gst_pad_add_probe(audioIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnAudioEvent,
                       new SharedState(state), &DeleteSharedState);
     g_signal_connect_data(decodebin.get(), "pad-added", G_CALLBACK(&OnPadAdded),
                           gst_object_ref(audioIn), &UnrefPad, GConnectFlags(0));
     g_signal_connect_data(decodebin.get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), audioIn,
                           &UnrefPad, GConnectFlags(0));
-    TuneSynthesiser(pipeline, audioIn);
+    TuneSynthesiser(bin, audioIn);
     ShareFactoryLists(decodebin.get());
     TrimSeekPreroll(decodebin.get());
+    return owned;
+}
+
+ElementRef BuildDecodePipeline(const std::string& path, GstElement* output) {
+    const ElementRef out(output ? GST_ELEMENT(gst_object_ref_sink(output)) : nullptr);
+    const ElementRef branch = BuildDecodeBranch(path, false);
+    const ElementRef join = Make("concat");
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!pipeline) return {};
+    ElementRef owned(GST_ELEMENT(gst_object_ref_sink(pipeline)));
+    if (!out || !branch || !join) return {};
+    gst_object_set_name(GST_OBJECT(join.get()), kJoinName);
+
+    gst_bin_add_many(GST_BIN(pipeline), branch.get(), join.get(), out.get(), nullptr);
+    if (!gst_element_link_many(branch.get(), join.get(), out.get(), nullptr)) return {};
+    // The first branch's state is the pipeline's too.
+    if (auto* shared =
+            static_cast<SharedState*>(g_object_get_data(G_OBJECT(branch.get()), kStateKey)))
+        g_object_set_data_full(G_OBJECT(pipeline), kStateKey, new SharedState(*shared),
+                               &DeleteSharedState);
     return owned;
 }
 

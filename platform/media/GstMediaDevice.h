@@ -31,6 +31,9 @@ class GstMediaDevice : public ChannelMediaDevice {
     void Prepare() override;
 
   protected:
+    // A cue holds the caller as long as an open may (the file is ready within a moment, or
+    // it is not cued and opens in its turn).
+    std::chrono::milliseconds CueWait() const override { return openWait_; }
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
                                                 MediaChannel::EndSink sink) override;
     ChannelStart BeginChannel(const std::string& path, std::int32_t volume,

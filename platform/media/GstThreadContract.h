@@ -20,12 +20,12 @@
 //   ring buffer). They run every callback below except where noted.
 //
 // Callbacks on streaming threads, and what they may touch
-// - Bus sync handler, GstChannel::BusLink::OnSyncMessage (any posting thread): the
-//   shared BusLink under its mutex only; for end, error, clock-lost and state-request
+// - Bus sync handler, GstPlayStream::Link::OnSyncMessage (any posting thread): the
+//   shared Link under its mutex only; for end, error, clock-lost and state-request
 //   messages it queues a call to the UI thread and passes the message on. It never touches
-//   the channel and never drops an element's last reference. The bus keeps the link alive
-//   until the handler's last call has returned (BusLink::Delete, its destroy notify, runs
-//   on the thread that replaces the handler or finalises the bus).
+//   the stream or a channel and never drops an element's last reference. The bus keeps the
+//   link alive until the handler's last call has returned (Link::Delete, its destroy
+//   notify, runs on the thread that replaces the handler or finalises the bus).
 // - decodebin "pad-added" (GstDecodePipeline OnPadAdded): links the first audio pad to the
 //   converter's input; nothing else.
 // - decodebin "no-more-pads" (OnNoMorePads): posts an error when no audio stream linked.
@@ -35,9 +35,16 @@
 //   plugged audio decoder's input.
 // - pipeline "deep-element-added" (GstSoundBank OnElementAdded): sets the synthesiser's
 //   sound bank and gain properties on the element being added, before it starts, and adds
-//   the limiter probe to the converter's input (once per pipeline, an atomic flag).
+//   the limiter probe to the converter's input (once per branch, an atomic flag).
 // - pad probes:
 //   - GstFlowWatch OnData: its own counters (atomics) only.
+//   - GstPlayStream Link::OnJoinedSegment (concat's output, the thread of the branch it
+//     passes on): reads concat's active pad, and under the Link's mutex notes the pad whose
+//     segment went out last; on a switch to another branch it queues the join's running
+//     time to the UI thread, as the sync handler does.
+//   - GstChannel::PrerollCue's first-buffer probe (a cued branch's queue input): sets an
+//     atomic flag it shares with the waiting UI thread, then removes itself; its allocation
+//     probe answers the branch's allocation queries and touches nothing.
 //   - GstDecodePipeline OnAudioEvent: the pipeline's DecodeState, under its mutex (tags).
 //   - GstSeekTrim OnDecoderInput: its own Trim record, under the pad's stream lock.
 //   - GstGainStage OnStageEvent: the stage's GainState under its mutex (the UI thread sets

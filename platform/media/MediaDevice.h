@@ -84,6 +84,19 @@ class MediaDevice {
     // here); empty for 0 or a closed id. Valid until id closes.
     virtual const TrackTags& Tags(std::uint16_t id) = 0;
 
+    // Cues path (deviceType as for Open) to go on from id's end in the same stream, with no
+    // gap: returns the cued file's id, or 0 when it cannot be cued (id is not open, has
+    // failed or has ended; the file does not open; the device joins no files). A new cue of
+    // id replaces the one before; closing id closes its cue. Until the join the cued id
+    // stands stopped at 0 ms and takes no command but Close and the status queries. At the
+    // join id's play ends as at any end (Successful once id is heard to its end) and the
+    // cued id is playing, with its play pending, as after Play.
+    virtual std::uint16_t Cue(std::uint16_t id, const std::string& path,
+                              const std::string& deviceType) {
+        (void)id, (void)path, (void)deviceType;
+        return 0;
+    }
+
     // Readies the device for a play that may come soon (loading what playing needs, off
     // the calling thread where it can); changes nothing that a command sees.
     virtual void Prepare() {}

@@ -11,6 +11,14 @@ SimMediaDevice::~SimMediaDevice() {
 std::unique_ptr<MediaChannel> SimMediaDevice::CreateChannel(const std::string& path,
                                                             std::int32_t volume,
                                                             MediaChannel::EndSink sink) {
+    std::unique_ptr<SimChannel> channel = MakeChannel(path, volume, std::move(sink));
+    opening_ = channel.get();
+    return channel;
+}
+
+std::unique_ptr<SimChannel> SimMediaDevice::MakeChannel(const std::string& path,
+                                                        std::int32_t volume,
+                                                        MediaChannel::EndSink sink) {
     const auto it = files_.find(path);
     if (it == files_.end()) return nullptr;
     auto onGone = [this](SimChannel* c) {
@@ -20,8 +28,12 @@ std::unique_ptr<MediaChannel> SimMediaDevice::CreateChannel(const std::string& p
     auto channel = std::make_unique<SimChannel>(it->second.length, it->second.tags, std::move(sink),
                                                 std::move(onGone));
     channel->SetVolume(volume);
+    channel->SetMaker([this](const std::string& p, std::int32_t v, MediaChannel::EndSink s) {
+        std::unique_ptr<SimChannel> cued = MakeChannel(p, v, std::move(s));
+        opening_ = cued.get();
+        return cued;
+    });
     channels_.push_back(channel.get());
-    opening_ = channel.get();
     return channel;
 }
 
@@ -59,8 +71,12 @@ void SimMediaDevice::FinishOpens() {
 }
 
 void SimMediaDevice::Advance(std::uint32_t ms) {
-    const std::vector<SimChannel*> running = channels_;
-    for (SimChannel* c : running) c->Advance(ms);
+    // Only what runs now moves: a cued file that starts in this step has its share already.
+    std::vector<SimChannel*> running;
+    for (SimChannel* c : channels_)
+        if (c->Running()) running.push_back(c);
+    for (SimChannel* c : running)
+        if (std::find(channels_.begin(), channels_.end(), c) != channels_.end()) c->Advance(ms);
 }
 
 void SimMediaDevice::FailStreams() {
@@ -86,6 +102,16 @@ std::uint16_t SimMediaDevice::Open(const std::string& path, const std::string& d
     opening_ = nullptr;
     log_.push_back("Open " + path + " -> " + std::to_string(id));
     return id;
+}
+
+std::uint16_t SimMediaDevice::Cue(std::uint16_t id, const std::string& path,
+                                  const std::string& deviceType) {
+    opening_ = nullptr;
+    const std::uint16_t cued = cueing_ ? ChannelMediaDevice::Cue(id, path, deviceType) : 0;
+    if (cued != 0 && opening_) byId_[cued] = opening_;
+    opening_ = nullptr;
+    log_.push_back("Cue " + std::to_string(id) + " " + path + " -> " + std::to_string(cued));
+    return cued;
 }
 
 void SimMediaDevice::Close(std::uint16_t id) {

@@ -34,6 +34,9 @@ class SimMediaDevice : public ChannelMediaDevice {
     // The gain mode the stream of id plays at; nullopt for no stream.
     std::optional<GainMode> StreamGainMode(std::uint16_t id) const;
 
+    // Whether files can be cued (on by default); off, every cue is refused.
+    void SetCueing(bool on) { cueing_ = on; }
+
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
 
@@ -48,6 +51,8 @@ class SimMediaDevice : public ChannelMediaDevice {
     void SetTimeFormat(std::uint16_t id, std::uint32_t format) override;
     void SetVolume(std::uint16_t id, std::int32_t value) override;
     void SetGainMode(GainMode mode) override;
+    std::uint16_t Cue(std::uint16_t id, const std::string& path,
+                      const std::string& deviceType) override;
 
   protected:
     std::unique_ptr<MediaChannel> CreateChannel(const std::string& path, std::int32_t volume,
@@ -56,6 +61,9 @@ class SimMediaDevice : public ChannelMediaDevice {
                               MediaChannel::EndSink sink, ChannelReady ready) override;
 
   private:
+    std::unique_ptr<SimChannel> MakeChannel(const std::string& path, std::int32_t volume,
+                                            MediaChannel::EndSink sink);
+
     struct File {
         std::uint32_t length = 0;
         TrackTags tags;
@@ -75,4 +83,5 @@ class SimMediaDevice : public ChannelMediaDevice {
     std::vector<SimChannel*> channels_;
     SimChannel* opening_ = nullptr;
     std::vector<std::string> log_;
+    bool cueing_ = true;
 };

@@ -22,7 +22,8 @@ class PlaybackOrderTest : public FormFixture {
     }
     // Ends the current track and delivers its notification.
     void EndTrack() {
-        device->Advance(form->State.MediaPlayer->TrackLength(1) + 10);
+        TMciPlayer& player = *form->State.MediaPlayer;
+        device->Advance(player.TrackLength(1) - player.Position() + 10);
         QCoreApplication::processEvents();
     }
     int Opens() const {
@@ -150,6 +151,8 @@ TEST_F(PlaybackOrderTest, OnlyBadFilesStop) {
         AddGood("a.mp3");
         AddMissing("gone.mp3");
         AddCorrupt("bad.ogg");
+        // Nothing is cued: the end itself meets the bad rows.
+        device->SetCueing(false);
         DoubleClick(0);
         ASSERT_TRUE(Playing(0));
         // The playing file goes away before its end.
@@ -266,6 +269,8 @@ TEST_F(PlaybackOrderTest, LateFailuresArePassedOverByTheRuleThatChoseTheRow) {
         SCOPED_TRACE(c.what);
         form.reset();
         device = std::make_shared<SimMediaDevice>();
+        // Nothing cued: the end of the track opens the next file in its turn.
+        device->SetCueing(false);
         CreateForm();
         form->State.ListMouseY = 50;
         const auto paths = AddTracks(4);

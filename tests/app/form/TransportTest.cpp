@@ -20,7 +20,8 @@ class TransportTest : public FormFixture {
     }
     // Runs the current track to its end and lets the notification arrive.
     void RunToEnd() {
-        device->Advance(form->State.MediaPlayer->TrackLength(1) + 10);
+        TMciPlayer& player = *form->State.MediaPlayer;
+        device->Advance(player.TrackLength(1) - player.Position() + 10);
         Pump(20);
     }
 };
@@ -306,7 +307,12 @@ TEST_F(TransportTest, RemovingOtherRowsLeavesTheMusicAlone) {
     form->BtnRemClick();
     EXPECT_EQ(form->State.CurrentTrack, 1) << "a row below went";
     EXPECT_EQ(form->MP3_List->ItemIndex(), 1) << "the new last row";
-    EXPECT_TRUE(device->Log().empty()) << device->Log().front();
+    // Only the track cued to follow it changed.
+    const std::string playing = std::to_string(form->State.MediaPlayer->DeviceId());
+    for (const std::string& line : device->Log())
+        EXPECT_TRUE(line.rfind("Cue ", 0) == 0 ||
+                    (line.rfind("Close ", 0) == 0 && line != "Close " + playing))
+            << line;
     EXPECT_EQ(Mode(), ModePlaying);
     EXPECT_EQ(Playing(), paths[2]);
 

@@ -306,6 +306,46 @@ TEST_F(GstDeviceTest, BadFilesFailSilentlyAndIdsCountSuccessfulOpens) {
     EXPECT_TRUE(notes_.empty());
 }
 
+// Files cued behind a playing one: bad ones are refused at once and the playing file is
+// untouched; a dropped cue leaves it playing alone; a kept one (another kind, with its tags)
+// takes over at the end on the same stream and plays to its own end.
+TEST_F(GstDeviceTest, CuedFilesAreCheckedDroppedAndJoined) {
+    const std::string ogg = Media().ReadAll("tone.ogg");
+    const std::uint16_t a = device_.Open(Media().Path("tone.wav"), "");
+    ASSERT_NE(a, 0);
+    device_.Play(a);
+    QElapsedTimer timer;
+    timer.start();
+    for (const std::string& bad :
+         {Media().Path("missing.mp3"), Media().Write("cued-cut.ogg", ogg.substr(0, 60)),
+          Media().Path("folder.mp3"), std::string()})
+        EXPECT_EQ(device_.Cue(a, bad, ""), 0) << bad;
+    EXPECT_LT(timer.elapsed(), 2000) << "bad files are refused without waiting for a timeout";
+    const std::uint16_t dropped = device_.Cue(a, Media().Path("tone.ogg"), "");
+    ASSERT_NE(dropped, 0);
+    device_.Close(dropped);
+    const std::string tagged = Media().WriteTagged("cued-tagged.ogg", "vorbisenc ! oggmux", false);
+    const std::uint16_t b = device_.Cue(a, tagged, "");
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(device_.Tags(b).title, TestMedia::kTagTitle);
+    EXPECT_NEAR(double(device_.Length(b)), TestMedia::kLengthMs, 100.0);
+    device_.Seek(a, TestMedia::kLengthMs - 500);
+    device_.Play(a);
+    ASSERT_TRUE(WaitNotes(2));  // the seek's abort, then the end
+    EXPECT_EQ(Codes(), (std::vector<NotifyCode>{NotifyCode::Aborted, NotifyCode::Successful}));
+    EXPECT_EQ(notes_[1].id, a);
+    EXPECT_EQ(notes_[1].position, notes_[1].length) << "the first file ended";
+    EXPECT_EQ(device_.Mode(b), ModePlaying) << "the cued file took over";
+    device_.Close(a);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device_.Position(b) > 300; }, 3000));
+    device_.Seek(b, TestMedia::kLengthMs - 300);
+    device_.Play(b);
+    ASSERT_TRUE(WaitNotes(4));
+    EXPECT_EQ(notes_[3].id, b);
+    EXPECT_EQ(notes_[3].code, NotifyCode::Successful);
+    device_.Close(b);
+}
+
 TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
     const std::string copy = Media().Write("tone-copy.xyz", Media().ReadAll("tone.wav"));
     EXPECT_EQ(device_.Open(copy, ""), 0);

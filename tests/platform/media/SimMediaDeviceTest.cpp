@@ -261,3 +261,88 @@ TEST_F(SimDeviceTest, AnOpenUnderWayThatFailsOrIsAbandoned) {
         device_.Close(id);
     }
 }
+namespace {
+// A cued file joins at the end: the first play completes, the cued id plays on with the
+// rest of the step and completes in its turn; before the join it takes no stream command.
+TEST_F(SimDeviceTest, CuedFileJoinsAtTheEnd) {
+    const std::uint16_t a = device_.Open("/m/a.mp3", "");
+    device_.Play(a);
+    const std::uint16_t b = device_.Cue(a, "/m/b.wav", "");
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(device_.Mode(b), ModeStopped);
+    EXPECT_EQ(device_.Length(b), 2000u);
+    device_.Play(b);
+    device_.Seek(b, 500);
+    device_.Pause(a);
+    device_.Resume(a);
+    EXPECT_EQ(device_.Mode(b), ModeStopped) << "a cue takes no command before its join";
+    EXPECT_EQ(device_.Position(b), 0u);
+    device_.Advance(3200);
+    EXPECT_EQ(device_.Mode(a), ModePlaying);
+    EXPECT_EQ(device_.Position(a), 3000u);
+    EXPECT_EQ(device_.Mode(b), ModePlaying);
+    EXPECT_EQ(device_.Position(b), 200u);
+    EXPECT_EQ(Delivered(), std::vector<NotifyCode>{NotifyCode::Successful});
+    device_.Close(a);
+    EXPECT_EQ(device_.Mode(b), ModePlaying) << "the ended file's close leaves the joined one";
+    device_.Advance(1800);
+    EXPECT_EQ(Delivered(),
+              (std::vector<NotifyCode>{NotifyCode::Successful, NotifyCode::Successful}));
+}
+
+// When a cue is refused, and what undoes one: each case ends with the first file played to
+// its end alone (no join) or the cue gone.
+TEST_F(SimDeviceTest, CuesRefusedAndDropped) {
+    const struct {
+        const char* name;
+        std::function<std::uint16_t(SimMediaDevice&, std::uint16_t a)> cue;
+    } cases[] = {
+        {"missing file",
+         [](SimMediaDevice& d, std::uint16_t a) { return d.Cue(a, "/m/none.mp3", ""); }},
+        {"no such id",
+         [](SimMediaDevice& d, std::uint16_t a) { return d.Cue(a + 40, "/m/b.wav", ""); }},
+        {"cue of a cue",
+         [](SimMediaDevice& d, std::uint16_t a) {
+             return d.Cue(d.Cue(a, "/m/b.wav", ""), "/m/b.wav", "");
+         }},
+        {"after the end",
+         [](SimMediaDevice& d, std::uint16_t a) {
+             d.Advance(3000);
+             return d.Cue(a, "/m/b.wav", "");
+         }},
+        {"cue closed",
+         [](SimMediaDevice& d, std::uint16_t a) {
+             const std::uint16_t b = d.Cue(a, "/m/b.wav", "");
+             d.Close(b);
+             return std::uint16_t(0);
+         }},
+        {"cue replaced by a missing one",
+         [](SimMediaDevice& d, std::uint16_t a) {
+             const std::uint16_t b = d.Cue(a, "/m/b.wav", "");
+             d.Cue(a, "/m/none.mp3", "");
+             return d.Mode(b) == ModeNotReady ? std::uint16_t(0) : b;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint16_t a = device_.Open("/m/a.mp3", "");
+        device_.Play(a);
+        EXPECT_EQ(c.cue(device_, a), 0);
+        device_.Advance(3500);
+        EXPECT_EQ(device_.Position(a), 3000u);
+        device_.Close(a);
+    }
+    // Closing the playing file closes its cue: nothing sounds after it.
+    const std::uint16_t a = device_.Open("/m/a.mp3", "");
+    device_.Play(a);
+    const std::uint16_t b = device_.Cue(a, "/m/b.wav", "");
+    device_.Close(a);
+    EXPECT_EQ(device_.Mode(b), ModeNotReady);
+    // A cue that breaks before its join is let go; its file ends alone.
+    const std::uint16_t c = device_.Open("/m/a.mp3", "");
+    device_.Play(c);
+    const std::uint16_t d = device_.Cue(c, "/m/b.wav", "");
+    device_.FailStreams();
+    EXPECT_EQ(device_.Mode(d), ModeNotReady);
+}
+}  // namespace
