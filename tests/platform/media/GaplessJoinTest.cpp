@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -300,9 +299,7 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
     device_.Play(warm);
     QTest::qWait(500);
     device_.Close(warm);
-    const char* only = std::getenv("TW_GAPLESS_ONLY");
     for (const Format& format : formats) {
-        if (only && std::strcmp(only, format.name) != 0) continue;
         SCOPED_TRACE(format.name);
         std::string first, second;
         ASSERT_TRUE(MakePair(format, first, second));
@@ -311,8 +308,9 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
         ASSERT_GT(join, kRate / 2);
         Join j = Measure(PlayJoined(first, second), reference, join);
         // A recording that missed the first file (a recorder slow to connect on a loaded
-        // machine) is made again.
-        for (int again = 0; again < 2 && j.gapMs >= 1e9; ++again)
+        // machine), or that the server broke away from the join as well (an overrun of its
+        // own), says nothing of the join: it is made again.
+        for (int again = 0; again < 2 && (j.gapMs >= 1e9 || j.baseline > 0.1); ++again)
             j = Measure(PlayJoined(first, second), reference, join);
         std::printf(
             "join %s %s: gap %.1f ms, step %.2f of the decoder's, mismatch %.4f (%.4f away)\n",
