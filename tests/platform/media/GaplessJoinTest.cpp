@@ -323,6 +323,9 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
                                  1000.0 / kRate;
         std::printf("decoder %s: silence at the cut %.1f ms\n", format.name,
                     std::max(0.0, selfGapMs));
+        // A file that keeps its encoder's priming (the decoder's own output has silence at
+        // the cut) is only measured: the join is judged where the files say their delay.
+        if (!format.trimmed) continue;
         EXPECT_EQ(j.gapMs, 0.0);
         EXPECT_LT(j.stepRatio, 1.3);
         // PipeWire's pulse server plays the samples with a timing of its own (the same
@@ -330,9 +333,7 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
         if (GetParam() == SoundServerKind::PulseAudio && format.exact) {
             EXPECT_LT(j.mismatch, 2 * j.baseline + 0.01);
         }
-        if (format.trimmed) {
-            EXPECT_LT(selfGapMs, 1.0) << "the decoder left the encoder's delay in";
-        }
+        EXPECT_LT(selfGapMs, 1.0) << "the decoder left the encoder's delay in";
     }
 }
 
