@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -103,16 +104,18 @@ double LargestStep(const std::vector<double>& x, long from, long to) {
     return largest;
 }
 
+constexpr long kNoOffset = std::numeric_limits<long>::min();
+
 // The offset of reference sample `at` in the recording: the first sound roughly, then the
-// offset that matches the 20 ms of the reference before `at` best; -1 when nothing sounds.
+// offset that matches the 20 ms of the reference before `at` best; kNoOffset when none.
 long Align(const std::vector<double>& recorded, const std::vector<double>& reference, long at) {
     const auto first = std::find_if(recorded.begin(), recorded.end(),
                                     [](double s) { return std::abs(s) > 0.02 * kAmplitude; });
     const auto lead = std::find_if(reference.begin(), reference.end(),
                                    [](double s) { return std::abs(s) > 0.02 * kAmplitude; });
-    if (first == recorded.end() || lead == reference.end()) return -1;
+    if (first == recorded.end() || lead == reference.end()) return kNoOffset;
     const long rough = long(first - recorded.begin()) - long(lead - reference.begin());
-    long best = -1;
+    long best = kNoOffset;
     double bestError = 1e300;
     const long span = kRate / 50;
     // The sound server may drop a moment of the stream's start, or add one: searched outward
@@ -123,7 +126,8 @@ long Align(const std::vector<double>& recorded, const std::vector<double>& refer
             double error = 0;
             for (long n = at - span; n < at && error < bestError; ++n)
                 error += std::pow(recorded[std::size_t(t + n)] - reference[std::size_t(n)], 2);
-            if (error < bestError) bestError = error, best = t;
+            // Offsets a period apart match alike: a farther one must match clearly better.
+            if (best == kNoOffset || error < 0.5 * bestError) bestError = error, best = t;
         }
     }
     return best;
@@ -135,8 +139,8 @@ double MismatchAround(const std::vector<double>& recorded, const std::vector<dou
                       long at) {
     const long window = kRate / 10;
     const long offset = Align(recorded, reference, at - window);
-    if (offset < 0 || offset + at + window > long(recorded.size()) ||
-        at + window > long(reference.size()))
+    if (offset == kNoOffset || offset + at - window < 0 ||
+        offset + at + window > long(recorded.size()) || at + window > long(reference.size()))
         return 1e9;
     double mismatch = 0;
     for (long n = at - window; n < at + window; ++n)
@@ -152,7 +156,7 @@ Join Measure(const std::vector<double>& recorded, const std::vector<double>& ref
     Join j;
     const long window = kRate / 10;  // 100 ms either side
     const long offset = Align(recorded, reference, join - window);
-    if (offset < 0) return {1e9, 1e9, 1e9, 1e9};
+    if (offset == kNoOffset) return {1e9, 1e9, 1e9, 1e9};
     const int quiet = LongestQuietRun(recorded, offset + join - window, offset + join + window);
     const int natural = LongestQuietRun(reference, join - window, join + window);
     j.gapMs = std::max(0, quiet - natural) * 1000.0 / kRate;
