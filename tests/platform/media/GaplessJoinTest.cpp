@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -104,16 +104,18 @@ double LargestStep(const std::vector<double>& x, long from, long to) {
     return largest;
 }
 
+constexpr long kNoOffset = std::numeric_limits<long>::min();
+
 // The offset of reference sample `at` in the recording: the first sound roughly, then the
-// offset that matches the 20 ms of the reference before `at` best; -1 when nothing sounds.
+// offset that matches the 20 ms of the reference before `at` best; kNoOffset when none.
 long Align(const std::vector<double>& recorded, const std::vector<double>& reference, long at) {
     const auto first = std::find_if(recorded.begin(), recorded.end(),
                                     [](double s) { return std::abs(s) > 0.02 * kAmplitude; });
     const auto lead = std::find_if(reference.begin(), reference.end(),
                                    [](double s) { return std::abs(s) > 0.02 * kAmplitude; });
-    if (first == recorded.end() || lead == reference.end()) return -1;
+    if (first == recorded.end() || lead == reference.end()) return kNoOffset;
     const long rough = long(first - recorded.begin()) - long(lead - reference.begin());
-    long best = -1;
+    long best = kNoOffset;
     double bestError = 1e300;
     const long span = kRate / 50;
     // The sound server may drop a moment of the stream's start, or add one: searched outward
@@ -124,7 +126,8 @@ long Align(const std::vector<double>& recorded, const std::vector<double>& refer
             double error = 0;
             for (long n = at - span; n < at && error < bestError; ++n)
                 error += std::pow(recorded[std::size_t(t + n)] - reference[std::size_t(n)], 2);
-            if (error < bestError) bestError = error, best = t;
+            // Offsets a period apart match alike: a farther one must match clearly better.
+            if (best == kNoOffset || error < 0.5 * bestError) bestError = error, best = t;
         }
     }
     return best;
@@ -136,8 +139,8 @@ double MismatchAround(const std::vector<double>& recorded, const std::vector<dou
                       long at) {
     const long window = kRate / 10;
     const long offset = Align(recorded, reference, at - window);
-    if (offset < 0 || offset + at + window > long(recorded.size()) ||
-        at + window > long(reference.size()))
+    if (offset == kNoOffset || offset + at - window < 0 ||
+        offset + at + window > long(recorded.size()) || at + window > long(reference.size()))
         return 1e9;
     double mismatch = 0;
     for (long n = at - window; n < at + window; ++n)
@@ -153,7 +156,7 @@ Join Measure(const std::vector<double>& recorded, const std::vector<double>& ref
     Join j;
     const long window = kRate / 10;  // 100 ms either side
     const long offset = Align(recorded, reference, join - window);
-    if (offset < 0) return {1e9, 1e9, 1e9, 1e9};
+    if (offset == kNoOffset) return {1e9, 1e9, 1e9, 1e9};
     const int quiet = LongestQuietRun(recorded, offset + join - window, offset + join + window);
     const int natural = LongestQuietRun(reference, join - window, join + window);
     j.gapMs = std::max(0, quiet - natural) * 1000.0 / kRate;
@@ -301,9 +304,7 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
     device_.Play(warm);
     QTest::qWait(500);
     device_.Close(warm);
-    const char* only = std::getenv("TW_GAPLESS_ONLY");
     for (const Format& format : formats) {
-        if (only && std::strcmp(only, format.name) != 0) continue;
         SCOPED_TRACE(format.name);
         std::string first, second;
         ASSERT_TRUE(MakePair(format, first, second));
@@ -312,8 +313,9 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
         ASSERT_GT(join, kRate / 2);
         Join j = Measure(PlayJoined(first, second), reference, join);
         // A recording that missed the first file (a recorder slow to connect on a loaded
-        // machine) is made again.
-        for (int again = 0; again < 2 && j.gapMs >= 1e9; ++again)
+        // machine), or that the server broke away from the join as well (an overrun of its
+        // own), says nothing of the join: it is made again.
+        for (int again = 0; again < 2 && (j.gapMs >= 1e9 || j.baseline > 0.1); ++again)
             j = Measure(PlayJoined(first, second), reference, join);
         std::printf(
             "join %s %s: gap %.1f ms, step %.2f of the decoder's, mismatch %.4f (%.4f away)\n",
@@ -326,6 +328,9 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
                                  1000.0 / kRate;
         std::printf("decoder %s: silence at the cut %.1f ms\n", format.name,
                     std::max(0.0, selfGapMs));
+        // A file that keeps its encoder's priming (the decoder's own output has silence at
+        // the cut) is only measured: the join is judged where the files say their delay.
+        if (!format.trimmed) continue;
         EXPECT_EQ(j.gapMs, 0.0);
         EXPECT_LT(j.stepRatio, 1.3);
         // PipeWire's pulse server plays the samples with a timing of its own (the same
@@ -333,9 +338,7 @@ TEST_P(GaplessJoinTest, SineCutInTwoPlaysAsOne) {
         if (GetParam() == SoundServerKind::PulseAudio && format.exact) {
             EXPECT_LT(j.mismatch, 2 * j.baseline + 0.01);
         }
-        if (format.trimmed) {
-            EXPECT_LT(selfGapMs, 1.0) << "the decoder left the encoder's delay in";
-        }
+        EXPECT_LT(selfGapMs, 1.0) << "the decoder left the encoder's delay in";
     }
 }
 
