@@ -5,6 +5,7 @@
 // otherwise (fakesink) it is the position moving.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -60,6 +61,8 @@ const std::vector<double>& LeadingSilence() {
 bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
     while (BenchForm::Get().Form().State.MediaPlayer->Position() <= past) {
         if (Seconds(since) > kDeadlineSeconds) return false;
+        // A slow file finishes opening through the event loop.
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
