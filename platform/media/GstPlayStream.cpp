@@ -200,11 +200,37 @@ void GstPlayStream::RemoveBranch(Member& m) {
     GstElement* branch = m.branch.get();
     if (!branch) return;
     gst_element_set_locked_state(branch, TRUE);
-    // Unblocks the branch's thread if it waits at its pad, and takes the pad out of the order.
-    if (m.pad) gst_element_release_request_pad(join_.get(), m.pad.get());
+    if (m.pad) {
+        // An output that is not playing holds the thread of the branch it plays from until
+        // it plays again, and the pad cannot go while that thread is inside it: a flush lets
+        // the thread go first, and the output is ready for what follows afterwards.
+        const bool holdsThread = ActivePad() == m.pad.get() && !Flowing();
+        if (holdsThread) gst_pad_send_event(m.pad.get(), gst_event_new_flush_start());
+        // Unblocks the branch's thread if it waits at its pad, and takes the pad out of the
+        // order.
+        gst_element_release_request_pad(join_.get(), m.pad.get());
+        if (holdsThread) {
+            const PadRef out(gst_element_get_static_pad(join_.get(), "src"));
+            gst_pad_push_event(out.get(), gst_event_new_flush_stop(FALSE));
+        }
+    }
     gst_bin_remove(GST_BIN(pipeline_.get()), branch);
     GstReaper::Release(std::move(m.branch), BusRef());
     m.pad.reset();
+}
+
+GstPad* GstPlayStream::ActivePad() const {
+    GstPad* active = nullptr;
+    g_object_get(join_.get(), "active-pad", &active, nullptr);
+    const PadRef held(active);
+    return active;  // compared only, never dereferenced
+}
+
+bool GstPlayStream::Flowing() const {
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(pipeline_.get(), &state, &pending, 0);
+    return state == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING;
 }
 
 void GstPlayStream::Detach(GstChannel* channel) {

@@ -72,6 +72,10 @@ class GstPlayStream : public std::enable_shared_from_this<GstPlayStream> {
     Member* MemberFor(const GstPad* pad);
     Member* MemberOwning(GstObject* element);
     void RemoveBranch(Member& member);
+    // The branch pad the output plays from now, or null; for comparison only.
+    GstPad* ActivePad() const;
+    // The pipeline plays, with no state change under way.
+    bool Flowing() const;
     // A running stream whose output got no audio for a while (and is neither corked nor at
     // its end) is broken: the channel heard is told once.
     void CheckFlow();

@@ -4,6 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -344,6 +347,40 @@ TEST_F(GstDeviceTest, CuedFilesAreCheckedDroppedAndJoined) {
     EXPECT_EQ(notes_[3].id, b);
     EXPECT_EQ(notes_[3].code, NotifyCode::Successful);
     device_.Close(b);
+}
+
+// A cued file that the output has gone on to, closed while the stream is paused before the
+// first file is let go of (a Stop or a quit at the join): the close returns, and the first
+// file still closes. The paused output holds the cued file's streaming thread; a close that
+// waited for that thread would never return, so a watchdog ends the test instead.
+TEST_F(GstDeviceTest, JoinedCueClosedWhilePausedDoesNotHang) {
+    const std::uint16_t a = device_.Open(Media().Path("tone.wav"), "");
+    ASSERT_NE(a, 0);
+    device_.Play(a);
+    const std::uint16_t b = device_.Cue(a, Media().Path("tone.flac"), "");
+    ASSERT_NE(b, 0);
+    device_.Seek(a, TestMedia::kLengthMs - 300);
+    device_.Play(a);
+    ASSERT_TRUE(WaitNotes(2));  // the seek's abort, then the end
+    ASSERT_EQ(device_.Mode(b), ModePlaying) << "the cued file took over";
+    ASSERT_LT(device_.Position(b), TestMedia::kLengthMs - 1000);
+    device_.Pause(b);
+    QTest::qWait(200);  // the output waits for its preroll, holding b's thread
+    std::atomic<bool> closed{false};
+    std::thread watchdog([&closed] {
+        for (int i = 0; i < 100 && !closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!closed) {
+            std::fprintf(stderr, "FAIL: closing the joined cue while paused hung\n");
+            std::_Exit(1);
+        }
+    });
+    device_.Close(b);
+    closed = true;
+    watchdog.join();
+    EXPECT_EQ(device_.Mode(b), ModeNotReady);
+    device_.Close(a);
+    EXPECT_EQ(device_.Mode(a), ModeNotReady);
 }
 
 TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
