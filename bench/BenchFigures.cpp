@@ -72,6 +72,20 @@ const std::vector<BenchFigure>& BenchFigures::All() {
             f.push_back(AtMost("playback/fast_forward/" + QString::number(i),
                                "seek (fast forward) -> position reached, " + kKinds[i], "ms", 5));
         }
+        // Gapless: the silence where a pair cut from one sine joins, beside gst-play-1.0
+        // --gapless on the same pair. mp4mux writes no edit list for the AAC encoder's
+        // priming, so that pair keeps silence at the cut whoever plays it.
+        for (const char* format : {"wav", "flac", "ogg", "opus", "m4a", "mp3"}) {
+            const QString key = QStringLiteral("process/join_gap_ms/") + format;
+            const QString label = QStringLiteral(
+                                      "gap at the join, %1 pair cut from one sine "
+                                      "[process]")
+                                      .arg(format);
+            const QString reference = QStringLiteral("process/reference_join_gap_ms/") + format;
+            f.push_back(Against(
+                QString(format) == "m4a" ? Info(key, label, "ms") : AtMost(key, label, "ms", 0),
+                reference));
+        }
         // CPU: the player with the sound server and the X server it keeps busy, beside a bare
         // gst-play-1.0 with the sound server.
         f.push_back(Against(AtMost("process/cpu_shown_pct",

@@ -3,6 +3,9 @@
 //   bench_sound mpris METHOD     an MPRIS Player call (Play, Next, ...) -> first sound
 //   bench_sound seek SECONDS     MPRIS SetPosition -> Position at or past SECONDS
 //   bench_sound silence          waits until the monitor has been quiet for 300 ms
+//   bench_sound gap FILE SAMPLES HZ  the silence at the join in FILE, a raw s16le stereo
+//                                recording at 44.1 kHz of a HZ sine cut in two files, the
+//                                first SAMPLES long (bench/JoinGap.h)
 // The monitor source comes from $TW_BENCH_MONITOR; MPRIS calls go to the tunewick player on
 // the session bus. A failed step prints an error to stderr and exits 1.
 #include <QCoreApplication>
@@ -11,8 +14,11 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFile>
 #include <cstdio>
+#include <cstring>
 
+#include "JoinGap.h"
 #include "SoundProbe.h"
 
 namespace {
@@ -58,14 +64,33 @@ int Seek(double seconds) {
     }
     return Fail("the position did not reach the target");
 }
+
+int Gap(const QString& path, long samplesBeforeJoin, double hz) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Fail("cannot read the recording");
+    const QByteArray raw = file.readAll();
+    std::vector<std::int16_t> left;
+    left.reserve(std::size_t(raw.size() / 4));
+    for (qsizetype i = 0; i + 3 < raw.size(); i += 4) {
+        std::int16_t s = 0;
+        std::memcpy(&s, raw.constData() + i, 2);
+        left.push_back(s);
+    }
+    const double gap = JoinGapMs(left, {44100, hz, samplesBeforeJoin});
+    if (gap < 0) return Fail("the recording holds no join");
+    std::printf("%.1f\n", gap);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return Fail("usage: bench_sound exec|mpris|seek|silence ...");
+    if (args.isEmpty()) return Fail("usage: bench_sound exec|mpris|seek|silence|gap ...");
     const QString step = args.front();
     if (step == "seek" && args.size() == 2) return Seek(args[1].toDouble());
+    if (step == "gap" && args.size() == 4)
+        return Gap(args[1], args[2].toLong(), args[3].toDouble());
 
     SoundProbe probe(SoundProbe::MonitorFromEnvironment());
     if (!probe.Start()) return Fail("cannot record the monitor (TW_BENCH_MONITOR, parec)");

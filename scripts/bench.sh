@@ -8,7 +8,7 @@
 # PipeWire with its pulse server (figures keyed "pipewire:..."). CPU figures count the
 # sound server's CPU (and the X server's) beside the player's.
 # BENCH_PROCESS_ONLY=1 runs only the whole-process part; STARTUP_RUNS, CPU_RUNS,
-# CPU_SECONDS and SOUND_RUNS set how many runs each takes; BENCH_NO_BUILD=1 uses
+# CPU_SECONDS, SOUND_RUNS and JOIN_RUNS set how many runs each takes; BENCH_NO_BUILD=1 uses
 # $BENCH_BUILD as it is.
 set -euo pipefail
 
@@ -244,8 +244,58 @@ if [ "${1:-}" = "--process-figures" ]; then
     sound_sample reference_sound_ms exec gst-play-1.0 -q --no-interactive "$WORK/media/long.mp3"
   }
 
+  # The silence at the join of a pair cut from one sine ($1: the format), recorded from
+  # the monitor while $2... plays the pair to its end; key $3.
+  join_sample() {  # $1: format, $2: key, $3...: the command, which plays both and returns
+    local format="$1" key="$2" rec value
+    shift 2
+    parec --raw --device="$TW_BENCH_MONITOR" --format=s16le --channels=2 --rate=44100 \
+      --latency-msec=20 >"$WORK/join.raw" 2>/dev/null &
+    rec=$!
+    sleep 0.3
+    "$@"
+    sleep 0.3
+    kill "$rec" 2>/dev/null || true
+    wait "$rec" 2>/dev/null || true
+    if value="$("$SOUND" gap "$WORK/join.raw" "$JOIN_FIRST" 300 2>"$WORK/sound.err")"; then
+      printf '%sprocess/%s/%s\t%s\n' "$PFX" "$key" "$format" "$value" >>"$SAMPLES"
+    else
+      printf '%sprocess/%s/%s\t%s\n' "$PFX" "$key" "$format" \
+        "$(tr '\n' ' ' <"$WORK/sound.err")" >>"$SAMPLES"
+    fi
+  }
+  # The player opens the pair from the command line (a fresh configuration, so the list
+  # holds just the two), plays the first and joins the second; it is quit once the second
+  # has had time to end.
+  play_pair() {  # $1, $2: the files
+    local pid="" tpid config="$WORK/join-config"
+    rm -rf "$config"; mkdir -p "$config/tunewick"
+    printf 'VOL=0\r\n' >"$config/tunewick/TNWK.config"
+    XDG_CONFIG_HOME="$config" "$PROG" "$1" "$2" 2>"$WORK/join-play.err" &
+    tpid=$!
+    for _ in $(seq 100); do
+      [ "$(playerctl -p tunewick status 2>/dev/null)" = Playing ] && break
+      sleep 0.05
+    done
+    sleep 2.5
+    pid="$(pgrep -P "$tpid" || true)"
+    quit_player "$tpid" "$pid" "join_gap_ms"
+  }
+  join_run() {
+    local f a b
+    for f in $JOIN_FORMATS; do
+      a="$WORK/media/join/a.$f" b="$WORK/media/join/b.$f"
+      "$SOUND" silence || true
+      join_sample "$f" join_gap_ms play_pair "$a" "$b"
+      "$SOUND" silence || true
+      join_sample "$f" reference_join_gap_ms timeout 10 gst-play-1.0 -q --no-interactive \
+        --gapless "$a" "$b"
+    done
+  }
+
   if [ -n "${TW_BENCH_MONITOR:-}" ]; then
     for _ in $(seq "$SOUND_RUNS"); do sound_run; done
+    for _ in $(seq "${JOIN_RUNS:-3}"); do join_run; done
   else
     printf '%sprocess/first_play_sound_ms\tno sound server\n' "$PFX" >>"$SAMPLES"
   fi
@@ -422,6 +472,32 @@ byte() { printf "\\x$(printf %02x "$1")"; }
   printf '\x00\xff\x2f\x00'
 } >"$WORK/media/long.mid"
 printf '#EXTM3U\r\n#EXTINF:000,long\r\n%s\r\n' "$WORK/media/long.mid" >"$WORK/long-mid.m3u"
+# Track pairs cut sample-exactly from one 300 Hz sine, per format: the first file ends off
+# any encoder's frame grid. lame writes the encoder's delay and padding into its mp3s.
+JOIN_FIRST=$((44100 + 123))
+JOIN_FORMATS="wav flac ogg opus m4a mp3"
+make_join_pairs() {
+  local dir="$WORK/media/join" aac=avenc_aac part f
+  mkdir -p "$dir"
+  gst-inspect-1.0 avenc_aac >/dev/null 2>&1 || aac=fdkaacenc
+  gst-launch-1.0 -q audiotestsrc wave=sine freq=300 volume=0.5 num-buffers=1 \
+    samplesperbuffer=$((JOIN_FIRST + 26460)) ! audio/x-raw,format=S16LE,rate=44100,channels=2 \
+    ! filesink location="$dir/whole.raw"
+  head -c $((JOIN_FIRST * 4)) "$dir/whole.raw" >"$dir/a.raw"
+  tail -c +$((JOIN_FIRST * 4 + 1)) "$dir/whole.raw" >"$dir/b.raw"
+  for part in a b; do
+    for f in "wav:wavenc" "flac:flacenc" "ogg:vorbisenc quality=0.6 ! oggmux" \
+      "opus:audioresample ! opusenc bitrate=128000 ! oggmux" "m4a:$aac ! mp4mux"; do
+      # shellcheck disable=SC2086
+      gst-launch-1.0 -q filesrc location="$dir/$part.raw" ! rawaudioparse format=pcm \
+        pcm-format=s16le num-channels=2 sample-rate=44100 ! audioconvert ! ${f#*:} \
+        ! filesink location="$dir/$part.${f%%:*}"
+    done
+    lame --quiet -b 192 "$dir/$part.wav" "$dir/$part.mp3"
+  done
+}
+make_join_pairs
+export JOIN_FIRST JOIN_FORMATS
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$0" --process-figures "$WORK"
 
 # The sound figures again on PipeWire.
