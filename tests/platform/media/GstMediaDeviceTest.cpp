@@ -383,6 +383,22 @@ TEST_F(GstDeviceTest, JoinedCueClosedWhilePausedDoesNotHang) {
     EXPECT_EQ(device_.Mode(a), ModeNotReady);
 }
 
+// A file cued while a track plays that breaks only once its branch has joined the pipeline
+// (a cut Ogg: its type is found, its pages are not) is refused, and the playing track still
+// ends with its notification.
+TEST_F(GstDeviceTest, CueThatBreaksInThePipelineLeavesThePlayingTrackItsEnd) {
+    const std::string ogg = Media().ReadAll("tone.ogg");
+    const std::uint16_t a = device_.Open(Media().Path("tone.wav"), "");
+    ASSERT_NE(a, 0);
+    device_.Seek(a, TestMedia::kLengthMs - 600);
+    device_.Play(a);
+    QTest::qWait(300);
+    EXPECT_EQ(device_.Cue(a, Media().Write("cued-cut-late.ogg", ogg.substr(0, 60)), ""), 0);
+    ASSERT_TRUE(WaitNotes(1, 3000)) << "no end at " << device_.Position(a);
+    EXPECT_EQ(notes_[0].id, a);
+    EXPECT_EQ(notes_[0].code, NotifyCode::Successful);
+}
+
 TEST_F(GstDeviceTest, ExplicitDeviceTypeOpensWhateverTheExtension) {
     const std::string copy = Media().Write("tone-copy.xyz", Media().ReadAll("tone.wav"));
     EXPECT_EQ(device_.Open(copy, ""), 0);
