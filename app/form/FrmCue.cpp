@@ -13,6 +13,8 @@
 #include "TrackOrder.h"
 
 namespace {
+constexpr std::uint32_t kCueLeadInMs = 1000;
+
 // The path's own bytes: names that are not UTF-8 exist too.
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -71,6 +73,14 @@ void TFrmMain::RefreshCue() {
     }
 
     if (CueStands()) return;
+    // A new track's cue waits until it has sounded a moment: the next file's preroll then
+    // never competes with the start a listener is waiting for.
+    if ((!cue.made || cue.current != c) &&
+        player.Position() < std::min(kCueLeadInMs, player.TrackLength(1) / 2)) {
+        player.DropCue();
+        cue = {};
+        return;
+    }
 
     const std::string current(State.TrackPath(c));
     const std::uint8_t shuffle = State.ShuffleMode && !State.RepeatMode;

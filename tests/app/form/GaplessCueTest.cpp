@@ -35,7 +35,9 @@ class GaplessCueTest : public FormFixture {
         form->State.ListMouseY = 50;
         paths = AddTracks(4, kTrackMs);
         DoubleClick(1);
+        EXPECT_EQ(form->State.MediaPlayer->CueFileName(), "") << "nothing cued at the start";
         device->Advance(13000);
+        form->TimerTick();  // the display tick that comes while the track plays
         Pump();
     }
     void DoubleClick(int row) {
@@ -91,6 +93,10 @@ TEST_F(GaplessCueTest, CuedTrackTakesOverAtTheEndWithoutAnOpen) {
     EXPECT_EQ(form->State.MediaPlayer->Position(), 5u) << "it went on from the join";
     EXPECT_EQ(Glyph(), GlyphCaption(kGlyphPause));
     EXPECT_EQ(Count("Open "), 0) << "the cued file played without an open";
+    // The joined track's own cue waits until it has sounded a moment, as any start's does.
+    EXPECT_EQ(form->State.MediaPlayer->CueFileName(), "");
+    device->Advance(1000);
+    form->TimerTick();
     EXPECT_EQ(form->State.MediaPlayer->CueFileName(), paths[3]) << "and the next one is cued";
 
     // Repeat on: the same track is cued behind itself and loops without an open.
