@@ -127,6 +127,12 @@ void DoubleClick(benchmark::State& state) {
         const auto start = Clock::now();
         form.MP3_ListDblClick();
         const double toMode2 = Seconds(start);
+        // A slow file (the first WMA loads its decoder's libraries) finishes opening through
+        // the event loop; the probe keeps every sound since the click meanwhile.
+        while (form.State.MediaPlayer->Opening() && Seconds(start) < kDeadlineSeconds) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         bool audible = form.State.MediaPlayer->Mode() == ModePlaying;
         if (probe) {
             const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));
