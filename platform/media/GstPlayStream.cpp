@@ -220,7 +220,8 @@ void GstPlayStream::RemoveBranch(Member& m) {
     // A branch whose state change failed (a cue whose file broke) leaves the pipeline's own
     // state behind as a failure, and a pipeline that is not playing by its own account
     // never posts the end of its stream: a running stream is set playing again.
-    if (running_ && !corked_) gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+    if (running_ && !corked_ && !Flowing())
+        gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
 }
 
 GstPad* GstPlayStream::ActivePad() const {
