@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 
+#include "FormHome.h"
 #include "FormState.h"
 #include "FrmMprisBackend.h"
 #include "Glyphs.h"
@@ -87,16 +88,7 @@ class CorruptMediaTest : public ::testing::Test {
         const TestMedia& media = TestMedia::Get();
         ASSERT_EQ(media.Missing().find("xing.mp3"), std::string::npos) << media.Missing();
         ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit());
-        QDir().mkpath(home_.filePath("config/tunewick"));
-        QFile config(QString::fromStdString(TFrmMain::ConfigFilePath()));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("VOL=0\r\n");
-        config.close();
-        const QByteArray build = qgetenv("TW_BUILD_DIR");
-        SetCompanionLibrarySearchPathsForTesting(
-            {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
+        ASSERT_TRUE(PrepareFormHome(home_));
 
         const std::string mp3 = media.ReadAll("xing.mp3");
         Write("good-a.wav", WavBytes(400));

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "CopyDataChannel.h"
+#include "FormHome.h"
 #include "FormState.h"
 #include "Glyphs.h"
 #include "GstMediaDevice.h"
@@ -29,21 +30,12 @@ class SlowOpenFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit());
+        ASSERT_TRUE(PrepareFormHome(home_));
         qputenv("XDG_RUNTIME_DIR", home_.filePath("runtime").toLocal8Bit());
-        QDir().mkpath(home_.filePath("config/tunewick"));
         QDir().mkpath(home_.filePath("runtime"));
         QFile::setPermissions(home_.filePath("runtime"), QFileDevice::ReadOwner |
                                                              QFileDevice::WriteOwner |
                                                              QFileDevice::ExeOwner);
-        QFile config(QString::fromStdString(TFrmMain::ConfigFilePath()));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("VOL=0\r\n");
-        config.close();
-        const QByteArray build = qgetenv("TW_BUILD_DIR");
-        SetCompanionLibrarySearchPathsForTesting(
-            {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
 
         // Long enough to outlast the open given up meanwhile.
         const std::string tone =
