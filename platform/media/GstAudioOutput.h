@@ -24,10 +24,10 @@ class GstAudioOutput {
     static void Forget();
 };
 
-// A new, floating output bin: a volume element (the track's volume control) ahead of sink
-// (floating; taken). Null when sink is.
+// A new, floating output bin: a volume element ahead of sink (floating; taken). The track's
+// volume is set on the sink where it has a stream volume of its own (a sound server's stream,
+// as the desktop's mixer shows it), else on the volume element. Null when sink is.
 GstElement* NewAudioOutput(GstElement* sink);
-// A new, floating output bin: a volume element (the track's volume control) ahead of the
-// sink a gst-launch description names, or the current output's sink when it is empty. Null
-// when the description does not parse.
+// A new, floating output bin as above, ahead of the sink a gst-launch description names, or the
+// current output's sink when it is empty. Null when the description does not parse.
 GstElement* NewAudioOutput(const std::string& description);

@@ -105,6 +105,8 @@ std::shared_ptr<GstPlayStream> GstPlayStream::Create(ElementRef pipeline, QObjec
     stream->receiver_ = receiver;
     GstElement* p = stream->pipeline_.get();
     stream->join_ = ElementRef(gst_bin_get_by_name(GST_BIN(p), kJoinName));
+    // Bins list their children newest first, and the output adds its sink after its volume
+    // element: a sink with a stream volume of its own is found first.
     stream->volumeControl_ =
         ElementRef(gst_bin_get_by_interface(GST_BIN(p), GST_TYPE_STREAM_VOLUME));
     stream->bus_ = BusRef(gst_element_get_bus(p));

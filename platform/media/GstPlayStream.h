@@ -85,7 +85,7 @@ class GstPlayStream : public std::enable_shared_from_this<GstPlayStream> {
 
     ElementRef pipeline_;
     ElementRef join_;           // the concat element
-    ElementRef volumeControl_;  // the output's volume element; null when it has none
+    ElementRef volumeControl_;  // the sink's stream volume, else the output's volume element
     BusRef bus_;
     std::shared_ptr<Link> link_;
     QObject* receiver_ = nullptr;

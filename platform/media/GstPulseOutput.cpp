@@ -9,8 +9,8 @@
 namespace {
 constexpr const char* kSinkFactory = "pulsesink";
 
-// What the server holds ahead of the stream: volume changes are heard after at most this
-// (a pause corks the stream at once).
+// What the server holds ahead of the stream (a pause corks the stream at once). The track's
+// volume is the stream's own at the server, applied as the server mixes, not ahead of this.
 constexpr gint64 kBufferTimeUs = 200000;
 // How much each request of the server asks for. The server keeps the device's own latency
 // at half of what the buffer leaves beyond two requests: (200 - 2 x 40) / 2 = 60 ms, so it
