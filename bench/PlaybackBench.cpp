@@ -57,15 +57,22 @@ const std::vector<double>& LeadingSilence() {
     return silence;
 }
 
-// Waits, without running the event loop, until the device's position passes `past` ms.
-bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
-    while (BenchForm::Get().Form().State.MediaPlayer->Position() <= past) {
+// Polls while busy() holds, running the event loop between polls (a slow file finishes
+// opening through it); false once the deadline since `since` has passed.
+template <typename Busy>
+bool PumpWhile(Busy busy, Clock::time_point since) {
+    while (busy()) {
         if (Seconds(since) > kDeadlineSeconds) return false;
-        // A slow file finishes opening through the event loop.
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
+}
+
+// Waits until the device's position passes `past` ms.
+bool WaitPositionPast(std::uint32_t past, Clock::time_point since) {
+    return PumpWhile(
+        [past] { return BenchForm::Get().Form().State.MediaPlayer->Position() <= past; }, since);
 }
 
 std::unique_ptr<SoundProbe>& ProbeSlot() {
@@ -129,10 +136,7 @@ void DoubleClick(benchmark::State& state) {
         const double toMode2 = Seconds(start);
         // A slow file (the first WMA loads its decoder's libraries) finishes opening through
         // the event loop; the probe keeps every sound since the click meanwhile.
-        while (form.State.MediaPlayer->Opening() && Seconds(start) < kDeadlineSeconds) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+        PumpWhile([&form] { return form.State.MediaPlayer->Opening(); }, start);
         bool audible = form.State.MediaPlayer->Mode() == ModePlaying;
         if (probe) {
             const double ms = probe->WaitSound(start, int(kDeadlineSeconds * 1000));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppCommand.h"
+#include "FormHome.h"
 #include "FormState.h"
 #include "Glyphs.h"
 #include "ModalWatcher.h"
@@ -28,13 +29,8 @@ class FormFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit());
-        QDir().mkpath(home_.filePath("config/tunewick"));
+        PrepareFormFolders(home_);
         QDir().mkpath(home_.filePath("media"));
-        const QByteArray build = qgetenv("TW_BUILD_DIR");
-        SetCompanionLibrarySearchPathsForTesting(
-            {(build.isEmpty() ? std::string(".") : build.toStdString()) + "/TNWK.dll"});
         device = std::make_shared<SimMediaDevice>();
     }
 
